@@ -39,6 +39,9 @@ public:
     virtual QString textoCopia() const = 0;      // lbstcopia
     // Index of the selected theme (0 = "Default").
     virtual int indiceTema() const = 0;
+    // Puts the main window back on its home page (browse screens do this on
+    // activation and on close).
+    virtual void voltaPaginaInicial() = 0;
 };
 
 }  // namespace tv
