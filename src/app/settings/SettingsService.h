@@ -43,6 +43,9 @@ bool BuscaDadosVendedor(Tdm& dm, Settings& s);
 // Refuses while orders are pending. `tema`: the selected theme name, or empty
 // for "Default". Reloads `s` afterwards. True when the row was written.
 bool GravaDadosVendedor(Tdm& dm, Settings& s, const RegistroProvisionamento& reg, const QString& tema);
+// The same, reading the record from `arquivoProvisionamento` after the
+// pending-orders test; a bad file is reported and nothing is saved.
+bool GravaDadosVendedor(Tdm& dm, Settings& s, const QString& arquivoProvisionamento, const QString& tema);
 
 // Copies QVBD.DB3 into the "BackUp" folder of the working directory, replacing
 // an older copy; closes and reopens conLite around the copy. Returns the status
