@@ -7,14 +7,21 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlError;
+
 namespace tv {
+
+// The error text of a failed database call: the engine's own words when it
+// gave any ("file is not a database"), otherwise the driver's.
+QString textoErroSql(const QSqlError& erro);
 
 class Tdm : public QObject {
     Q_OBJECT
 public:
-    // `diretorioTrabalho`: where "QVBD.DB3" lives. Creating the module runs the
-    // start-up routine (DataModuleCreate -> ChecaConecaoinicial) unless
-    // `iniciar` is false.
+    // `diretorioTrabalho`: where "QVBD.DB3" lives (empty: the current
+    // directory). Creating the module runs the start-up routine
+    // (DataModuleCreate -> ChecaConecaoinicial) unless `iniciar` is false;
+    // the connections are registered and preset either way.
     explicit Tdm(const QString& diretorioTrabalho, bool iniciar = true, QObject* parent = nullptr);
     ~Tdm() override;  // DataModuleDestroy: closes both connections
 
@@ -23,37 +30,61 @@ public:
     bool ChecaConecaoinicial();
     void CriaBancoDados();
     // Creates every missing table of `tabelasExistentes` (case-insensitive),
-    // then the upgrade step.
+    // then the upgrade step. Reports "=>" + error and stops at the first error.
     void CriaTabela(const QStringList& tabelasExistentes);
     void criaTabRecalchutadora();
 
-    void addCampoTabelaLocal(const QString& tabela, const QString& campo, const QString& tipo,
+    // Adds the column when the table has none of exactly that name. False
+    // when the addition failed (already reported).
+    bool addCampoTabelaLocal(const QString& tabela, const QString& campo, const QString& tipo,
                              const QString& padrao);
     bool ChecaCampoTabelaLocal(const QString& tabela, const QString& campo);
     bool ChecaTemPedidosPendentes();
-    void ExecutaSqlDiretoLocal(const QString& sSql);
+    // Runs one statement or a script of several; false when one failed
+    // (already reported as "=>" + error; the ones before it stay done).
+    bool ExecutaSqlDiretoLocal(const QString& sSql);
 
     QString BuscaTema() const;       // always the default appearance: empty
     int ConfAlturaGrid() const;      // always 45
     QString BuscaDivice() const;     // device description, lines joined by '\r'
 
-    // Connections. Both are valid for the life of the module.
+    // Connections. Both are registered for the life of the module; conLite()
+    // never opens the connection by itself.
     QSqlDatabase conLite() const;
     QSqlDatabase conMysql() const;
-    bool abreConLite();              // opens (or reopens) the local file; false on error
+    // Opens (or reopens) the local file and checks it is a readable SQLite
+    // database; false on error, with the text in ultimoErroLite(). A file
+    // that is not a database is left untouched and the connection closed.
+    bool abreConLite();
     void fechaConLite();
+    QString ultimoErroLite() const { return erroLite_; }
 
     QString diretorioTrabalho() const { return dir_; }
     QString caminhoBanco() const;    // working directory + "/QVBD.DB3"
+    // The local table names read at start-up, refreshed after the module
+    // creates tables.
     const QStringList& tabelasLocais() const { return tabelas_; }
+    // Reads the current table names of the local database; `ok` false (and
+    // `erro` set) when the read failed.
+    QStringList lerTabelasLocais(bool* ok = nullptr, QString* erro = nullptr) const;
+
+    // The script component: runs each statement of `comandos` (an entry may
+    // hold several, separated by ';') on conLite in order and stops at the
+    // first failure, whose error text goes to `erro`.
+    bool executaScript(const QStringList& comandos, QString* erro);
+    // Splits a script into complete statements (quotes, comments and trigger
+    // bodies are respected); blank pieces are dropped.
+    static QStringList separaComandos(const QString& script);
 
 private:
-    bool executaScript(const QStringList& comandos, QString* erro);
+    bool criaUmaTabela(const QString& tabela, const QString& create, const QStringList& seguintes,
+                       QString* erro);
 
     QString dir_;
     QString nomeLite_;
     QString nomeMysql_;
     QStringList tabelas_;
+    QString erroLite_;
     bool bMobile_ = false;
 };
 
