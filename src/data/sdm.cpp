@@ -128,6 +128,7 @@ bool Tdm::ChecaConecaoinicial() {
         mensagens().eShowMessage(QStringLiteral("Uniconect(Mysql) esta Conectado nos fontes"));
 
     CriaBancoDados();
+    tabelas_.clear();
     if (!abreConLite()) {
         mensagens().eShowMessage(textoErroDm(erroLite_));
         return true;
@@ -214,9 +215,7 @@ QStringList Tdm::lerTabelasLocais(bool* ok, QString* erro) const {
     return nomes;
 }
 
-bool Tdm::criaUmaTabela(const QString& tabela, const QString& create, const QStringList& seguintes,
-                        QString* erro) {
-    Q_UNUSED(tabela);
+bool Tdm::criaUmaTabela(const QString& create, const QStringList& seguintes, QString* erro) {
     // Table and follow-ups (indexes, seed row) land together or not at all,
     // so a failed step is retried whole on the next start. Inside a
     // caller's transaction the statements simply join it.
@@ -244,7 +243,7 @@ void Tdm::CriaTabela(const QStringList& tabelasExistentes) {
         if (tabelasExistentes.contains(t.nome, Qt::CaseInsensitive))
             continue;
         QString erro;
-        if (!criaUmaTabela(t.nome, t.create, t.seguintes, &erro)) {
+        if (!criaUmaTabela(t.create, t.seguintes, &erro)) {
             mensagens().eShowMessage(textoErroDm(erro));
             bool ok = false;
             const QStringList atuais = lerTabelasLocais(&ok);

@@ -77,8 +77,8 @@ public:
     static QStringList separaComandos(const QString& script);
 
 private:
-    bool criaUmaTabela(const QString& tabela, const QString& create, const QStringList& seguintes,
-                       QString* erro);
+    // One table with its follow-up statements, all or nothing.
+    bool criaUmaTabela(const QString& create, const QStringList& seguintes, QString* erro);
 
     QString dir_;
     QString nomeLite_;
