@@ -1,0 +1,132 @@
+#pragma once
+// The rows of a query result held for a grid: column titles, widths, display
+// formats, on/off switch columns and a case-insensitive search filter.
+//
+// Rows are kept packed (one byte array per row) so that 100 000 clients with
+// every column of the table stay small; values are decoded only when shown,
+// searched or exported.
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QSqlQuery;
+
+namespace tv {
+
+// Display text of one value; empty function = the default text.
+using FormatoValor = std::function<QString(const QVariant&)>;
+
+struct ColunaGrade {
+    ColunaGrade() = default;
+    ColunaGrade(QString c, QString t = {}, int l = 100)
+        : campo(std::move(c)), titulo(std::move(t)), largura(l) {}
+
+    QString campo;           // field of the query result (case-insensitive); a field
+                             // the result lacks becomes a column held in memory
+    QString titulo;          // empty: the field name
+    int largura = 100;
+    bool visivel = true;
+    bool chave = false;      // on/off switch, edited by the user
+    Qt::Alignment alinhamento = {};  // none: numbers right, text left
+    FormatoValor formato;
+};
+
+// How the typed text must match a field.
+enum class ModoPesquisa {
+    Inicio,    // the field begins with the text
+    Qualquer,  // the text occurs anywhere in the field
+};
+
+// Case-insensitive "%" pattern match: "%" in `padrao` stands for any run of
+// characters (as in the LIKE pattern the search box builds); every other
+// character, quotes and "_" included, stands for itself.
+class PadraoPesquisa {
+public:
+    PadraoPesquisa() = default;
+    PadraoPesquisa(const QString& texto, ModoPesquisa modo);
+    bool vazio() const { return partes_.isEmpty(); }
+    bool casa(QStringView campo) const;
+    bool casaUtf8(QByteArrayView campo) const;  // fast path over stored text
+
+private:
+    QStringList partes_;               // case-folded pieces between the "%"
+    std::vector<QByteArray> partesAscii_;  // the same pieces when all ASCII
+    bool ascii_ = true;
+    bool ancorado_ = true;             // first piece must be at the start
+};
+
+class GradeModelo : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GradeModelo(QObject* parent = nullptr);
+
+    // Columns the screen lists, in its order. Fields of the result that are
+    // not listed follow them, hidden. Call before carrega().
+    void defineColunas(const QList<ColunaGrade>& colunas);
+
+    // Reads every row of `sql` (values bound in order). On error the model is
+    // left empty and the error text returned in `erro`.
+    bool carrega(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {},
+                 QString* erro = nullptr);
+    bool carrega(QSqlQuery& consulta, QString* erro = nullptr);  // already executed
+    void limpa();
+    bool carregado() const { return carregado_; }
+    // Forget the rows so that the next use reloads (the data changed under us).
+    void fecha() { carregado_ = false; }
+
+    // Search: keeps the rows where one of `campos` matches `texto`.
+    void defineFiltro(const QString& texto, const QStringList& campos, ModoPesquisa modo);
+    QString textoFiltro() const { return textoFiltro_; }
+
+    // Model interface: rows are the rows that pass the filter.
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    int totalLinhas() const { return int(linhas_.size()); }
+    const ColunaGrade& coluna(int c) const { return colunas_.at(c); }
+    int colunaDe(const QString& campo) const;  // -1 when missing
+    bool numerica(int c) const { return numerica_.at(c); }
+
+    // Values of the visible (filtered) row `linha`.
+    QVariant valor(int linha, int coluna) const;
+    QVariant valor(int linha, const QString& campo) const;
+    QString texto(int linha, int coluna) const;  // as shown (formatted)
+    bool defineValor(int linha, int coluna, const QVariant& v);
+
+    // Called when the user flips a switch; returning false keeps the old
+    // value (write-back failed). Without it the change stays in memory.
+    std::function<bool(int linha, int coluna, bool ligado)> gravaChave;
+
+    // Default display of a value: integers plain, decimals with ',' and no
+    // thousands separator, text as is.
+    static QString textoPadrao(const QVariant& v);
+
+private:
+    QVariant decodifica(const QByteArray& linha, int coluna) const;
+    QByteArrayView textoBruto(const QByteArray& linha, int coluna, QByteArray& tmp) const;
+    static void codifica(QByteArray& destino, const QVariant& v);
+    int origem(int linha) const { return filtrado_ ? visiveis_[size_t(linha)] : linha; }
+
+    QList<ColunaGrade> definidas_;
+    QList<ColunaGrade> colunas_;
+    std::vector<bool> numerica_;
+    std::vector<QByteArray> linhas_;
+    std::vector<int> visiveis_;
+    bool filtrado_ = false;
+    bool carregado_ = false;
+    QString textoFiltro_;
+};
+
+}  // namespace tv
