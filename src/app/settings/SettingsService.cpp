@@ -250,8 +250,13 @@ bool gravaLinha(Tdm& dm, Settings& s, const RegistroProvisionamento& reg, const 
         QSqlQuery grava(db);
         if (!grava.prepare(sql))
             throw ErroConfiguracao(grava.lastError().text());
-        for (const auto& par : valores)
-            grava.addBindValue(par.second);
+        for (const auto& par : valores) {
+            // A null QString binds as NULL; the settings columns want empty text.
+            if (par.second.typeId() == QMetaType::QString && par.second.toString().isNull())
+                grava.addBindValue(QString::fromLatin1(""));
+            else
+                grava.addBindValue(par.second);
+        }
         if (existe)
             grava.addBindValue(rowid);
         if (!grava.exec())

@@ -530,7 +530,7 @@ void TFrm_Principal::img_ClientesClick() {
     if (!frmClientes_) {
         auto* frm = new TFrm_Clientes(*this);
         frm->setAttribute(Qt::WA_DeleteOnClose, false);
-        frm->defineRotulos(textoCopia(), textoEmpresa(), QString(), textoVersao());
+        frm->defineTextos(textoEmpresa(), QString(), textoVersao(), textoCopia());
         frmClientes_ = frm;
     }
     frmClientes_->show();
@@ -549,7 +549,7 @@ void TFrm_Principal::img_ProdutosClick() {
     if (!frmProdutos_) {
         auto* frm = new TFrm_Produtos(*this);
         frm->setAttribute(Qt::WA_DeleteOnClose, false);
-        frm->defineRotulos(textoCopia(), textoEmpresa(), QString(), textoVersao());
+        frm->defineTextos(textoEmpresa(), QString(), textoVersao(), textoCopia());
         frmProdutos_ = frm;
     }
     frmProdutos_->show();
