@@ -165,6 +165,8 @@ QLineEdit* criaCampoLeitura(const QString& nome, QWidget* pai) {
     e->setObjectName(nome);
     e->setReadOnly(true);
     e->setEnabled(false);
+    // Disabled, yet the values must stay readable.
+    e->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: #202020; }"));
     return e;
 }
 

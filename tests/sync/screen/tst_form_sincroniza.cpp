@@ -239,6 +239,10 @@ TEST_F(TelaSincroniza, NaoNaoMexeEmNadaEReabilitaOTile) {
 TEST_F(TelaSincroniza, DuranteAOperacaoAJanelaRespondeMasNaoSai) {
     configura();
     TFrm_Sincroniza& t = abreTela();
+    QPushButton outraJanela(QStringLiteral("Pedidos"));
+    int cliquesOutraJanela = 0;
+    QObject::connect(&outraJanela, &QPushButton::clicked, [&] { ++cliquesOutraJanela; });
+    outraJanela.show();
     bool executou = false;
     t.defineExportador([&](Tdm&, Settings&, StatusSincronismo& status) {
         executou = true;
@@ -255,6 +259,10 @@ TEST_F(TelaSincroniza, DuranteAOperacaoAJanelaRespondeMasNaoSai) {
         status.Progresso(300, 650);
         EXPECT_TRUE(t.barraProgresso()->isVisible());
         EXPECT_EQ(t.barraProgresso()->text(), QStringLiteral("300 de 650"));
+
+        // Other windows (the main window, an order) take no input meanwhile.
+        QTest::mouseClick(&outraJanela, Qt::LeftButton);
+        EXPECT_EQ(cliquesOutraJanela, 0);
 
         // Neither Esc, the frame's close nor a second click end or restart it.
         QTest::keyClick(&t, Qt::Key_Escape);
@@ -276,6 +284,8 @@ TEST_F(TelaSincroniza, DuranteAOperacaoAJanelaRespondeMasNaoSai) {
     EXPECT_TRUE(t.img_Exportacao()->isEnabled());
     EXPECT_EQ(t.paginaAtual(), Pagina::Sincronismo);
     // Input works again afterwards.
+    QTest::mouseClick(&outraJanela, Qt::LeftButton);
+    EXPECT_EQ(cliquesOutraJanela, 1);
     QTest::keyClick(&t, Qt::Key_Escape);
     EXPECT_FALSE(t.isVisible());
 }
