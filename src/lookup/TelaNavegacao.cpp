@@ -1,0 +1,217 @@
+#include "lookup/TelaNavegacao.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/core/Janela.h"
+#include "app/core/MessageService.h"
+#include "app/core/Settings.h"
+#include "app/core/Shell.h"
+#include "data/sdm.h"
+
+namespace tv {
+
+namespace {
+
+QFrame* faixa(QWidget* pai, const QString& cor, int altura) {
+    auto* f = new QFrame(pai);
+    f->setObjectName(QStringLiteral("faixa"));
+    f->setStyleSheet(QStringLiteral("#faixa { background-color: %1; } QLabel { color: white; }"
+                                    "QToolButton { color: white; background: transparent; border: none;"
+                                    " font-size: 15px; padding: 4px 10px; }"
+                                    "QToolButton:pressed { background: rgba(255,255,255,50); }")
+                         .arg(cor));
+    if (altura > 0)
+        f->setFixedHeight(altura);
+    return f;
+}
+
+QToolButton* botao(QWidget* pai, const QString& texto, const QString& nome) {
+    auto* b = new QToolButton(pai);
+    b->setText(texto);
+    b->setObjectName(nome);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumHeight(36);
+    return b;
+}
+
+}  // namespace
+
+TelaNavegacao::TelaNavegacao(Shell& shell, Definicao def, QWidget* parent)
+    : QWidget(parent, Qt::Window), shell_(shell), def_(std::move(def)), modelo_(new GradeModelo(this)),
+      grade_(new Grade(this)),
+      pesquisa_(new CaixaPesquisa(modelo_, def_.camposPesquisa, ModoPesquisa::Inicio, this)),
+      ficha_(new FichaRegistro(def_.ficha, this)), paginas_(new QStackedWidget(this)) {
+    setWindowTitle(def_.titulo);
+    modelo_->defineColunas(def_.colunas);
+    grade_->defineModelo(modelo_);
+    grade_->setObjectName(QStringLiteral("grade"));
+    connect(grade_, &Grade::linhaAtivada, this, [this](int) { btnDetalheClick(); });
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    // Toolbar: back (left), title, search and detail (right).
+    auto* barra = faixa(this, QStringLiteral("#0A96C3"), 48);
+    auto* lb = new QHBoxLayout(barra);
+    auto* voltar = botao(barra, QStringLiteral("< Voltar"), QStringLiteral("btnVoltar"));
+    auto* pesquisar = botao(barra, QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisa"));
+    auto* detalhe = botao(barra, QStringLiteral("Detalhe"), QStringLiteral("btnDetalhe"));
+    lbTitulo_ = new QLabel(def_.titulo, barra);
+    lbTitulo_->setAlignment(Qt::AlignCenter);
+    lbTitulo_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    lb->addWidget(voltar);
+    lb->addWidget(lbTitulo_, 1);
+    lb->addWidget(pesquisar);
+    lb->addWidget(detalhe);
+    connect(voltar, &QToolButton::clicked, this, &TelaNavegacao::btnVoltarClick);
+    connect(pesquisar, &QToolButton::clicked, this, &TelaNavegacao::btnPesquisaClick);
+    connect(detalhe, &QToolButton::clicked, this, &TelaNavegacao::btnDetalheClick);
+    raiz->addWidget(barra);
+
+    // Top band: company name and a short status.
+    auto* topo = faixa(this, QStringLiteral("#087DA3"), 30);
+    auto* lt = new QHBoxLayout(topo);
+    lt->setContentsMargins(8, 0, 8, 0);
+    lbEmpresa_ = new QLabel(topo);
+    lbStatus_ = new QLabel(topo);
+    lt->addWidget(lbEmpresa_, 1);
+    lt->addWidget(lbStatus_);
+    raiz->addWidget(topo);
+
+    // Pages; their headers are hidden, only the buttons change them.
+    auto* consulta = new QWidget(paginas_);
+    auto* lc = new QVBoxLayout(consulta);
+    lc->setContentsMargins(0, 0, 0, 0);
+    lc->addWidget(pesquisa_);
+    lc->addWidget(grade_, 1);
+    pesquisa_->hide();
+    paginas_->addWidget(consulta);
+    paginas_->addWidget(ficha_);
+    raiz->addWidget(paginas_, 1);
+
+    lbTempo_ = new QLabel(this);
+    lbTempo_->setObjectName(QStringLiteral("lbTempo"));
+    lbTempo_->setContentsMargins(8, 2, 8, 2);
+    raiz->addWidget(lbTempo_);
+
+    // Bottom band: version text and installation identifier.
+    auto* rodape = faixa(this, QStringLiteral("#0A96C3"), 18);
+    auto* lr = new QHBoxLayout(rodape);
+    lr->setContentsMargins(8, 0, 8, 0);
+    lbVersao_ = new QLabel(rodape);
+    lbCopia_ = new QLabel(rodape);
+    for (QLabel* l : {lbVersao_, lbCopia_})
+        l->setStyleSheet(QStringLiteral("font-size: 11px;"));
+    lr->addWidget(lbVersao_, 1);
+    lr->addWidget(lbCopia_);
+    raiz->addWidget(rodape);
+
+    ajustaComoPrincipal(this, shell_.janelaPrincipal());
+    mostraPagina(Consulta);
+}
+
+void TelaNavegacao::defineTextos(const QString& empresa, const QString& status, const QString& versao,
+                                 const QString& copia) {
+    lbEmpresa_->setText(empresa);
+    lbStatus_->setText(status);
+    lbVersao_->setText(versao);
+    lbCopia_->setText(copia);
+}
+
+void TelaNavegacao::FechaConsulta() { modelo_->fecha(); }
+
+bool TelaNavegacao::AbreConsulta() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString erro;
+    const QString filtro = modelo_->textoFiltro();
+    const bool ok = modelo_->carrega(shell_.dm().conLite(), def_.sql, {}, &erro);
+    // The search text typed before survives a reload.
+    if (ok && !filtro.isEmpty())
+        modelo_->defineFiltro(filtro, def_.camposPesquisa, ModoPesquisa::Inicio);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        mensagens().ShowMessage(textoSituacaoAtipica(erro));
+        return false;
+    }
+    aposAbrir();
+    return true;
+}
+
+void TelaNavegacao::FormActivate() {
+    shell_.voltaPaginaInicial();
+    if (!modelo_->carregado())
+        AbreConsulta();
+    if (shell_.settings().bMostraTempo)
+        lbTempo_->setText(tv::textoTempo(shell_.cTempoFrm()) + QStringLiteral("  = Resol:") +
+                          QString::number(width()) + QStringLiteral(" x ") + QString::number(height()));
+    lbTempo_->setVisible(shell_.settings().bMostraTempo);
+}
+
+void TelaNavegacao::btnPesquisaClick() {
+    mostraPagina(Consulta);
+    pesquisa_->alterna();
+}
+
+void TelaNavegacao::btnDetalheClick() {
+    int linha = grade_->linhaAtual();
+    if (linha < 0 && modelo_->rowCount() > 0)
+        linha = 0;
+    if (linha < 0)
+        return;  // nothing to show
+    grade_->selectRow(linha);
+    ficha_->mostra(*modelo_, linha);
+    mostraPagina(Detalhe);
+}
+
+void TelaNavegacao::btnVoltarClick() {
+    if (paginaAtual() == Detalhe)
+        mostraPagina(Consulta);
+    else
+        close();
+}
+
+TelaNavegacao::Pagina TelaNavegacao::paginaAtual() const { return Pagina(paginas_->currentIndex()); }
+
+void TelaNavegacao::mostraPagina(Pagina p) {
+    paginas_->setCurrentIndex(p);
+    if (p == Consulta)
+        grade_->setFocus();
+}
+
+QString TelaNavegacao::textoTempo() const { return lbTempo_->text(); }
+QString TelaNavegacao::textoEmpresa() const { return lbEmpresa_->text(); }
+QString TelaNavegacao::textoVersao() const { return lbVersao_->text(); }
+
+bool TelaNavegacao::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(e);
+}
+
+void TelaNavegacao::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        // The search box gives the key up only when it does not use it.
+        if (escFecha())
+            close();
+        else
+            btnVoltarClick();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TelaNavegacao::closeEvent(QCloseEvent* e) {
+    shell_.voltaPaginaInicial();
+    e->accept();
+}
+
+}  // namespace tv

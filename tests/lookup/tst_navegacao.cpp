@@ -1,0 +1,177 @@
+// The client and product browsing screens over a real local database.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "MessageRecorder.h"
+#include "ShellNavegacao.h"
+#include "TestDirs.h"
+#include "lookup/Form_Clientes.h"
+#include "lookup/Form_Produtos.h"
+
+using namespace tv;
+
+namespace {
+
+class Navegacao : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(shell_.cliente(10, "JOÃO DA SILVA", "Mercado Central", "São Paulo", "SP", 1));
+        ASSERT_TRUE(shell_.cliente(20, "Maria Souza", "Armazém D'Ávila", "Campinas", "SP", 2));
+        ASSERT_TRUE(shell_.cliente(30, "José Pereira", "Bazar Zona Sul", "Santos", "SP", 1));
+        ASSERT_TRUE(shell_.produto(1001, "PARAFUSO SEXTAVADO 10MM", 1234.5, 17.25, "PX-10"));
+        ASSERT_TRUE(shell_.produto(1002, "ARRUELA LISA 8MM", 0.35, 1000, "AR-8"));
+        ASSERT_TRUE(shell_.produto(2001, "PORCA 10MM", 0.9, 0, "PX-11"));
+    }
+    QStringList visiveis(const Grade* g) {
+        QStringList r;
+        for (int c : g->colunasExibidas())
+            r.append(g->model()->headerData(c, Qt::Horizontal).toString());
+        return r;
+    }
+    QStringList coluna(const TelaNavegacao& t, const QString& campo) {
+        QStringList r;
+        for (int i = 0; i < t.modelo()->rowCount(); ++i)
+            r.append(t.modelo()->texto(i, t.modelo()->colunaDe(campo)));
+        return r;
+    }
+    test::MessageRecorder msgs_;
+    test::WorkDir dir_;
+    test::ShellNavegacao shell_{dir_.path()};
+};
+
+}  // namespace
+
+TEST_F(Navegacao, ClientesColunasOrdemEPesquisaPeloInicio) {
+    TFrm_Clientes t(shell_);
+    // Read at creation, by trade name.
+    EXPECT_EQ(coluna(t, "FANT_CLI"), (QStringList{"Armazém D'Ávila", "Bazar Zona Sul", "Mercado Central"}));
+    EXPECT_EQ(visiveis(t.grade()), (QStringList{"Código", "Nome Fantasia", "Cidade", "Nome Cliente", "UF", "Contato",
+                                                "Telefone", "Email", "CNPJ:", "Rota", "Conceito"}));
+    EXPECT_TRUE(t.grade()->isColumnHidden(t.modelo()->colunaDe("END_CLI")));
+    EXPECT_EQ(t.modelo()->data(t.modelo()->index(0, t.modelo()->colunaDe("EMAIL")), Qt::TextAlignmentRole)
+                  .value<Qt::Alignment>(),
+              Qt::AlignCenter);
+
+    t.show();
+    EXPECT_FALSE(t.pesquisa()->isVisible());
+    t.btnPesquisaClick();
+    ASSERT_TRUE(t.pesquisa()->isVisible());
+    QTest::keyClicks(t.pesquisa()->edit(), "jo");  // NOME_CLI, case ignored
+    EXPECT_EQ(coluna(t, "CODIGO_CLI"), (QStringList{"30", "10"}));
+    t.pesquisa()->edit()->setText("camp");  // CIDADE_CLI
+    EXPECT_EQ(coluna(t, "CODIGO_CLI"), QStringList{"20"});
+    t.pesquisa()->edit()->setText("000000000");  // CPF_CLI begins with zeros
+    EXPECT_EQ(t.modelo()->rowCount(), 3);
+    t.pesquisa()->edit()->setText("armazém d'");  // FANT_CLI with an apostrophe
+    EXPECT_EQ(coluna(t, "CODIGO_CLI"), QStringList{"20"});
+    t.pesquisa()->edit()->setText("silva");  // only at the beginning
+    EXPECT_EQ(t.modelo()->rowCount(), 0);
+    // Toggling the box clears it.
+    t.btnPesquisaClick();
+    EXPECT_FALSE(t.pesquisa()->isVisible());
+    EXPECT_EQ(t.modelo()->rowCount(), 3);
+    EXPECT_TRUE(msgs_.registros().isEmpty());
+}
+
+TEST_F(Navegacao, ClientesEscVoltaDoDetalheEDepoisFecha) {
+    TFrm_Clientes t(shell_);
+    t.defineTextos(shell_.textoEmpresa(), QString(), shell_.textoVersao(), shell_.textoCopia());
+    t.show();
+    t.FormActivate();
+    EXPECT_EQ(t.textoEmpresa(), QStringLiteral("DISTRIBUIDORA EXEMPLO LTDA"));
+    EXPECT_TRUE(t.textoVersao().startsWith(QStringLiteral("ERP VOLTEN - Tarvelle V")));
+    EXPECT_TRUE(t.textoTempo().startsWith(QStringLiteral("Tempo:")));
+    EXPECT_TRUE(t.textoTempo().endsWith(QStringLiteral("  = Resol:%1 x %2").arg(t.width()).arg(t.height())));
+
+    t.grade()->setCurrentIndex(t.modelo()->index(1, 0));
+    emit t.grade()->doubleClicked(t.modelo()->index(1, 0));
+    ASSERT_EQ(t.paginaAtual(), TelaNavegacao::Detalhe);
+    EXPECT_EQ(t.ficha()->texto("CODIGO_CLI"), QStringLiteral("30"));
+    EXPECT_EQ(t.ficha()->texto("END_CLI"), QStringLiteral("Rua 30"));
+    EXPECT_EQ(t.ficha()->texto("OBS_CLI"), QStringLiteral("Observação do cliente 30"));
+    EXPECT_EQ(t.ficha()->legendas().first(), QStringLiteral("Código:"));
+    EXPECT_EQ(t.ficha()->legendas().size(), 19);
+
+    QTest::keyClick(&t, Qt::Key_Escape);
+    EXPECT_EQ(t.paginaAtual(), TelaNavegacao::Consulta);
+    EXPECT_TRUE(t.isVisible());
+    const int antes = shell_.voltasInicio;
+    QTest::keyClick(t.grade(), Qt::Key_Escape);  // from the grid the key reaches the window
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_GT(shell_.voltasInicio, antes);
+
+    // Shown again: the list page, with the current row kept.
+    t.btnDetalheClick();
+    t.show();
+    t.FormActivate();
+    EXPECT_EQ(t.paginaAtual(), TelaNavegacao::Consulta);
+    EXPECT_EQ(t.grade()->linhaAtual(), 1);
+}
+
+TEST_F(Navegacao, ClientesAposImportacaoMostramOsNovosDados) {
+    TFrm_Clientes t(shell_);
+    t.FormActivate();
+    ASSERT_TRUE(shell_.executa("delete from CLIENTES"));
+    ASSERT_TRUE(shell_.cliente(77, "Novo Cliente", "Novo", "Itu", "SP", 3));
+    t.FormActivate();  // still the rows read before
+    EXPECT_EQ(t.modelo()->rowCount(), 3);
+    t.FechaConsulta();  // what an import does
+    t.FormActivate();
+    EXPECT_EQ(coluna(t, "CODIGO_CLI"), QStringList{"77"});
+}
+
+TEST_F(Navegacao, ProdutosFormatosEscFechaDeQualquerPagina) {
+    TFrm_Produtos t(shell_);
+    EXPECT_FALSE(t.modelo()->carregado());  // read at the first activation
+    t.show();
+    t.FormActivate();
+    EXPECT_EQ(coluna(t, "DESCRICAO"),
+              (QStringList{"ARRUELA LISA 8MM", "PARAFUSO SEXTAVADO 10MM", "PORCA 10MM"}));
+    EXPECT_EQ(visiveis(t.grade()), (QStringList{"Código", "Descrição do Produto", "UN", "Preço Venda", "Saldo",
+                                                "Marca", "EAN", "Qtde. Caixa", "Grupo", "Nº Original"}));
+    EXPECT_EQ(coluna(t, "VENDANORM"), (QStringList{" 0,35", " 1.234,50", " 0,90"}));
+    EXPECT_EQ(coluna(t, "SALATUAL"), (QStringList{"1.000,00", "17,25", "0,00"}));
+    EXPECT_EQ(t.grade()->columnWidth(t.modelo()->colunaDe("CODITEM")), 80);
+
+    t.btnPesquisaClick();
+    t.pesquisa()->edit()->setText("px-1");  // DESCNUM
+    EXPECT_EQ(coluna(t, "CODITEM"), (QStringList{"1001", "2001"}));
+    t.pesquisa()->edit()->setText("100");  // CODITEM
+    EXPECT_EQ(coluna(t, "CODITEM"), (QStringList{"1002", "1001"}));
+
+    t.grade()->setCurrentIndex(t.modelo()->index(1, 1));
+    t.btnDetalheClick();
+    ASSERT_EQ(t.paginaAtual(), TelaNavegacao::Detalhe);
+    EXPECT_EQ(t.ficha()->texto("CODITEM"), QStringLiteral("1001"));
+    EXPECT_EQ(t.ficha()->legendas().size(), 16);
+    QTest::keyClick(&t, Qt::Key_Escape);
+    EXPECT_FALSE(t.isVisible());
+    // The product screen keeps its page and its search between uses.
+    t.show();
+    t.FormActivate();
+    EXPECT_EQ(t.paginaAtual(), TelaNavegacao::Detalhe);
+    t.btnVoltarClick();
+    EXPECT_EQ(t.paginaAtual(), TelaNavegacao::Consulta);
+    EXPECT_EQ(t.modelo()->rowCount(), 2);
+    t.btnVoltarClick();
+    EXPECT_FALSE(t.isVisible());
+}
+
+TEST_F(Navegacao, ProdutosCodigoLongoGanhaColunaLarga) {
+    ASSERT_TRUE(shell_.produto(7891234567890LL, "PRODUTO COM EAN", 1, 1));
+    TFrm_Produtos t(shell_);
+    t.FormActivate();
+    EXPECT_EQ(t.grade()->columnWidth(t.modelo()->colunaDe("CODITEM")), 170);
+}
+
+TEST_F(Navegacao, ErroNaConsultaEAvisadoEATelaContinua) {
+    ASSERT_TRUE(shell_.executa("drop table ITEM"));
+    TFrm_Produtos t(shell_);
+    t.FormActivate();
+    ASSERT_EQ(msgs_.registros().size(), 1);
+    EXPECT_TRUE(msgs_.registros().at(0).texto.startsWith(QStringLiteral("Situação Atípica encontrado no Sistema\r\r")));
+    EXPECT_EQ(t.modelo()->rowCount(), 0);
+}
