@@ -284,26 +284,28 @@ QString FormataNumero(Currency v, QStringView padrao) {
 }
 
 QString FormataFixo(double v, int largura, int decimais) {
-    QString corpo;
     if (!std::isfinite(v)) {
-        corpo = naoFinito(v);
-    } else {
-        decimais = std::clamp(decimais, 0, 20);
-        char buf[detail::kBufDigitos];
-        const int n = detail::digitosFixos(v, decimais, buf);
-        bool temValor = false;
-        for (int i = 0; i < n && !temValor; ++i)
-            temValor = buf[i] >= '1' && buf[i] <= '9';
-        const bool negativo = std::signbit(v) && temValor;
-        corpo.reserve(std::max<qsizetype>(largura, n + 1));
-        if (negativo)
-            corpo.append(QLatin1Char('-'));
-        for (int i = 0; i < n; ++i)
-            corpo.append(QLatin1Char(buf[i] == '.' ? ',' : buf[i]));
+        QString corpo = naoFinito(v);
+        return largura > corpo.size() ? corpo.rightJustified(largura) : corpo;
     }
-    if (corpo.size() < largura)
-        corpo.prepend(QString(largura - corpo.size(), QLatin1Char(' ')));
-    return corpo;
+    decimais = std::clamp(decimais, 0, 20);
+    char buf[detail::kBufDigitos];
+    const int n = detail::digitosFixos(v, decimais, buf);
+    bool temValor = false;
+    for (int i = 0; i < n && !temValor; ++i)
+        temValor = buf[i] >= '1' && buf[i] <= '9';
+    const bool negativo = std::signbit(v) && temValor;
+    const int corpo = n + (negativo ? 1 : 0);
+    const int brancos = std::max(largura - corpo, 0);
+    QString r(brancos + corpo, Qt::Uninitialized);
+    QChar* o = r.data();
+    for (int i = 0; i < brancos; ++i)
+        *o++ = QLatin1Char(' ');
+    if (negativo)
+        *o++ = QLatin1Char('-');
+    for (int i = 0; i < n; ++i)
+        *o++ = QLatin1Char(buf[i] == '.' ? ',' : buf[i]);
+    return r;
 }
 
 QString FormataMoedaCurta(Currency v) {
