@@ -34,7 +34,8 @@ QString RetiraPontos(const QString& texto);
 // True when the text, not blank, reads as the money type (no thousands separators).
 bool EhNumerico(const QString& texto);
 
-// Cuts v to n decimals: TruncaDecimais when bTruncaValores, else ArredondaValor.
+// Cuts v to n decimals: TruncaDecimais when bTruncaValores, else ArredondaValor
+// (and throws what the chosen routine throws).
 double AjustaDecimais(int n, double v);
 
 // Rounding through the "%10.3f" text: the value is first rounded to three

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,9 +72,16 @@ double geraValor(std::mt19937_64& rng) {
     }
 }
 
+// The oracle's printf and strtod must use '.', whatever locale the
+// application object picked up from the environment.
+class Propriedades : public ::testing::Test {
+protected:
+    void SetUp() override { std::setlocale(LC_NUMERIC, "C"); }
+};
+
 }  // namespace
 
-TEST(Propriedades, FormatoArredondaOValorBinarioExato) {
+TEST_F(Propriedades, FormatoArredondaOValorBinarioExato) {
     std::mt19937_64 rng(11);
     const struct {
         QStringView padrao;
@@ -95,7 +103,7 @@ TEST(Propriedades, FormatoArredondaOValorBinarioExato) {
     }
 }
 
-TEST(Propriedades, FormataValorDevolveUmValorCanonico) {
+TEST_F(Propriedades, FormataValorDevolveUmValorCanonico) {
     std::mt19937_64 rng(22);
     std::uniform_int_distribution<int> digitos(1, 15);
     for (int i = 0; i < kRodadas; ++i) {
@@ -108,7 +116,7 @@ TEST(Propriedades, FormataValorDevolveUmValorCanonico) {
     }
 }
 
-TEST(Propriedades, EhNumericoConcordaComAGramaticaEComALeitura) {
+TEST_F(Propriedades, EhNumericoConcordaComAGramaticaEComALeitura) {
     // The grammar written independently of the reader.
     const QRegularExpression gramatica(
         QStringLiteral(R"(^[\x00-\x20]*[+-]?(\d+,?\d*|,\d+)([eE][+-]?\d+)?[\x00-\x20]*$)"));
@@ -140,7 +148,7 @@ TEST(Propriedades, EhNumericoConcordaComAGramaticaEComALeitura) {
     EXPECT_GT(numericos, kRodadas / 20);  // the generator does reach the numeric texts
 }
 
-TEST(Propriedades, CortesConcordamComOCalculoDecimalExato) {
+TEST_F(Propriedades, CortesConcordamComOCalculoDecimalExato) {
     std::mt19937_64 rng(44);
     for (int i = 0; i < kRodadas; ++i) {
         const double v = geraValor(rng);
