@@ -331,6 +331,33 @@ QString FormataMoedaCurta(Currency v) {
     return QString::fromLatin1(buf, n);
 }
 
+QString FormataReal(double v) {
+    if (!std::isfinite(v))
+        return naoFinito(v);
+    if (v == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    // Next to the largest double, fifteen digits would round beyond it and no
+    // longer read back; the shortest exact form does.
+    const auto r = std::fabs(v) > 1.79769313486231e308
+                       ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general)
+                       : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    const char* fim = r.ptr;
+    const char* e = std::find(static_cast<const char*>(buf), fim, 'e');
+    QString out;
+    out.reserve(fim - buf);
+    for (const char* c = buf; c != e; ++c)
+        out.append(QLatin1Char(*c == '.' ? ',' : *c));
+    if (e != fim) {
+        // "e+20" / "e-07" become "E20" / "E-7".
+        int expoente = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), fim, expoente);
+        out.append(QLatin1Char('E'));
+        out.append(QString::number(expoente));
+    }
+    return out;
+}
+
 std::optional<Currency> LeMoeda(QStringView texto) {
     Varredura v;
     if (!varre(texto, v))

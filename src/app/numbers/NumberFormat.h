@@ -46,6 +46,12 @@ QString FormataFixo(double v, int largura, int decimais);
 // (5, 2,5, -0,0001, 0).
 QString FormataMoedaCurta(Currency v);
 
+// A double as a numeric database column shows it: up to 15 significant
+// digits, ',' decimals, no thousands separator, exponent form "1,5E20" or
+// "1E-7" only for very large or small values (1234.5 gives 1234,5; 0.1 + 0.2
+// gives 0,3). This is the text FormataDecimais and the fields expect.
+QString FormataReal(double v);
+
 // Reading. Accepted: optional blanks, an optional sign, digits with an optional
 // ',' and decimals, an optional exponent (e/E, optional sign, digits), optional
 // blanks. Thousands separators are not accepted.

@@ -59,7 +59,8 @@ Currency RegraDeTres(Currency a, Currency b, Currency c);
 // A number text written with at least n decimals after ',': 12 gives 12,00 and
 // 12,5 gives 12,50 (n = 2); longer decimals stay. The integer part is rewritten
 // as a whole number (leading zeros dropped, empty becomes 0). "0,0" when the
-// text is not a number of that form.
+// text is not a number of that form. A double read from the database is
+// passed as FormataReal(v).
 QString FormataDecimais(const QString& texto, int n);
 
 // Appends `preenche` until the text has at least `tamanho` characters.

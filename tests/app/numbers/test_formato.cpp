@@ -127,6 +127,22 @@ TEST(FormataNumero, FormaCurtaDaMoeda) {
         EXPECT_EQ(FormataMoedaCurta(Currency::deBruto(c.bruto)), QString::fromUtf8(c.esperado));
 }
 
+TEST(FormataNumero, RealComoOBancoMostra) {
+    const struct {
+        double v;
+        const char* esperado;
+    } casos[] = {
+        {1234.5, "1234,5"}, {0.1 + 0.2, "0,3"}, {12, "12"}, {-0.5, "-0,5"}, {0, "0"}, {-0.0, "0"},
+        {1e20, "1E20"}, {1.5e-7, "1,5E-7"}, {123456789012345678.0, "1,23456789012346E17"},
+        {922337203685477.5, "922337203685478"},
+        {-std::numeric_limits<double>::max(), "-1,7976931348623157E308"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(FormataReal(c.v), QString::fromUtf8(c.esperado)) << c.v;
+        EXPECT_TRUE(LeNumero(FormataReal(c.v))) << c.v;  // and it reads back
+    }
+}
+
 TEST(LeituraDeNumeros, Moeda) {
     struct Caso {
         const char* texto;

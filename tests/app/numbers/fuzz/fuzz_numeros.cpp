@@ -1,5 +1,6 @@
 // Arbitrary bytes through the amount routines: nothing may crash, and every
 // amount text they produce must read back as a number.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, size_t tamanho)
         } catch (const ErroMoeda&) {
         }
         (void)FormataNumero(v, texto);
+        if (std::isfinite(v))
+            exige(LeNumero(FormataReal(v)).has_value());
         (void)FormataFixo(v, casas, casas * 3);
         if (auto moeda = Currency::tryDeDouble(v))
             exige(leComoNumero(FormataNumero(*moeda, kFmtValorGrade)));
