@@ -682,6 +682,8 @@ void TFrm_Sincroniza::abrirConfiguracoes() {
 void TFrm_Sincroniza::CarregaConfiguracoes() {
     shell_.BuscaDadosVendedor();
     PreencheCampos();
+    // An import may have renamed the company.
+    lbempresa_->setText(shell_.textoEmpresa());
 }
 
 void TFrm_Sincroniza::PreencheCampos() {
