@@ -434,7 +434,7 @@ def main():
         demo(out, rnd)
     else:
         escalada(out, rnd, a.clients or 1000, a.products or 1000, a.prices or 1000, a.vendedor)
-    out.write("COMMIT;\nSET unique_checks=1;\n")
+    out.write("COMMIT;\nSET unique_checks=1, autocommit=1;\n")
     if f is not sys.stdout:
         f.close()
 

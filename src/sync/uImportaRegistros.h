@@ -65,6 +65,7 @@ public:
 private:
     struct Impl;
     bool conexaoPerdida() const;
+    void notaFalhaServidor(bool perdida);
     void contaErro() { ++ierros_; }
 
     Tdm& dm_;
