@@ -25,6 +25,8 @@ void corrigeNegativo(QLineEdit* edit, Currency valor) {
 }  // namespace
 
 bool ValidaValor(QLineEdit* edit) {
+    if (!edit)
+        return false;
     if (!EhNumerico(RetiraPontos(FormataValor(edit->text()))))
         return rejeita(edit);
     // The field's own text decides the sign. Text that FormataValor absorbed
@@ -43,6 +45,8 @@ bool ValidaValor(QLineEdit* edit) {
 }
 
 bool ValidaNumero(QLineEdit* edit, bool permiteNegativo) {
+    if (!edit)
+        return false;
     const auto valor = EhNumerico(RetiraPontos(edit->text())) ? LeMoeda(RetiraPontos(edit->text()))
                                                               : std::nullopt;
     if (!valor || *valor == Currency::minimo())
@@ -53,6 +57,8 @@ bool ValidaNumero(QLineEdit* edit, bool permiteNegativo) {
 }
 
 void FormatarComoMoeda(QLineEdit* edit, QChar& tecla) {
+    if (!edit)
+        return;
     QString texto = edit->text();
     int cursor = edit->cursorPosition();
     QString erro;
