@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <functional>
 #include <QSqlQuery>
 
 #include "AmbienteImportacao.h"
@@ -78,4 +82,49 @@ TEST(ImportacaoHeadless, FailuresEndWithExitStatusOne) {
         EXPECT_TRUE(msgs.contem(QStringLiteral("A Empresa esta exportando as informações")));
         EXPECT_EQ(valorLocal(dir.path(), QStringLiteral("select count(*) from CLIENTES")), QStringLiteral("0"));
     }
+}
+
+TEST(ImportacaoHeadless, DemoServerScriptProvisionsAnImportableInstallation) {
+    QTemporaryDir demo;
+    auto roda = [&](const QString& cmd, QString* saida) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"), {sourceDir() + QStringLiteral("/scripts/demo-server.sh"), cmd, demo.path()});
+        p.waitForFinished(180000);
+        *saida = QString::fromUtf8(p.readAll());
+        return p.exitCode();
+    };
+    QString saida;
+    ASSERT_EQ(roda(QStringLiteral("start"), &saida), 0) << qPrintable(saida);
+    struct Para {
+        std::function<void()> f;
+        ~Para() { f(); }
+    } para{[&] {
+        QString s;
+        roda(QStringLiteral("stop"), &s);
+    }};
+
+    QSettings ini(demo.filePath(QStringLiteral("provision.ini")), QSettings::IniFormat);
+    for (const char* chave : {"COPIA", "EMPRESA", "VENDEDOR", "NOME_VEN", "SERVER_VEN", "BD_VEN", "BD_USER", "BD_SENHA"})
+        EXPECT_FALSE(ini.value(QLatin1String(chave)).toString().isEmpty()) << chave;
+    EXPECT_TRUE(ini.value(QStringLiteral("SERVER_VEN")).toString().startsWith(QStringLiteral("127.0.0.1:")));
+    EXPECT_FALSE(saida.contains(ini.value(QStringLiteral("BD_SENHA")).toString()));
+
+    // A second start keeps the loaded data and the same coordinates.
+    const QString servidor = ini.value(QStringLiteral("SERVER_VEN")).toString();
+    ASSERT_EQ(roda(QStringLiteral("start"), &saida), 0) << qPrintable(saida);
+    EXPECT_FALSE(saida.contains(QStringLiteral("loading")));
+    ini.sync();
+    EXPECT_EQ(QSettings(demo.filePath(QStringLiteral("provision.ini")), QSettings::IniFormat)
+                  .value(QStringLiteral("SERVER_VEN"))
+                  .toString(),
+              servidor);
+
+    WorkDir dir;
+    MessageRecorder msgs;
+    EXPECT_EQ(ImportacaoHeadless(dir.path(), demo.filePath(QStringLiteral("provision.ini")), msgs), 0)
+        << qPrintable(junta(msgs.textos()));
+    EXPECT_EQ(valorLocal(dir.path(), QStringLiteral("select count(*) from CLIENTES")), QStringLiteral("180"));
+    EXPECT_EQ(valorLocal(dir.path(), QStringLiteral("select NOME_CLI from CLIENTES where CODIGO_CLI = 2")),
+              QStringLiteral("Padaria Pão d'Água Ltda"));
 }
