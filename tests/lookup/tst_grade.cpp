@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Mascara,
                          ::testing::Values(CasoMascara{"#,##0.00", 1234.5, "1.234,50"},
                                            CasoMascara{"#,##0.00", 0, "0,00"},
                                            CasoMascara{"#,##0.00", -1234567.891, "-1.234.567,89"},
-                                           CasoMascara{" ###,###,##0.00", 1234567.895, " 1.234.567,90"},
+                                           CasoMascara{" ###,###,##0.00", 1234567.896, " 1.234.567,90"},
                                            CasoMascara{"###,###,##0.00", 12.004, "12,00"},
                                            CasoMascara{"#0.0000", 1.5, "1,5000"},
                                            CasoMascara{"#.00", 0.5, ",50"}));

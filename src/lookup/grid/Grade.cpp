@@ -6,51 +6,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include "app/numbers/NumberFormat.h"
 
 namespace tv {
 
 FormatoValor formatoMascara(const QString& mascara) {
-    // Literal text before and after the digit pattern is kept (note the
-    // leading blank of the catalogue's price pattern).
-    qsizetype ini = 0;
-    while (ini < mascara.size() && !QStringLiteral("#0,.").contains(mascara.at(ini)))
-        ++ini;
-    qsizetype fim = mascara.size();
-    while (fim > ini && !QStringLiteral("#0,.").contains(mascara.at(fim - 1)))
-        --fim;
-    const QString prefixo = mascara.left(ini);
-    const QString sufixo = mascara.mid(fim);
-    const QString corpo = mascara.mid(ini, fim - ini);
-    const qsizetype ponto = corpo.indexOf(QLatin1Char('.'));
-    const QString inteira = ponto < 0 ? corpo : corpo.left(ponto);
-    const int decimais = ponto < 0 ? 0 : int(corpo.size() - ponto - 1);
-    const bool agrupa = inteira.contains(QLatin1Char(','));
-    const bool zeroInteiro = inteira.contains(QLatin1Char('0'));
-    return [=](const QVariant& v) -> QString {
+    return [mascara](const QVariant& v) -> QString {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok)
-            return v.toString();
-        QLocale br(QLocale::Portuguese, QLocale::Brazil);
-        if (!agrupa)
-            br.setNumberOptions(QLocale::OmitGroupSeparator);
-        // Halves away from zero, as the amount routines do.
-        const double escala = std::pow(10.0, decimais);
-        const double arred = std::round(std::abs(d) * escala) / escala;
-        QString t = br.toString(arred, 'f', decimais);
-        if (!zeroInteiro && t.startsWith(QLatin1Char('0')))
-            t.remove(0, 1);
-        if (d < 0 && arred != 0)
-            t.prepend(QLatin1Char('-'));
-        return prefixo + t + sufixo;
+        return ok ? FormataNumero(d, mascara) : v.toString();
     };
 }
 

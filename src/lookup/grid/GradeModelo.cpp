@@ -5,6 +5,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 
 #include <cstring>
 
@@ -69,8 +70,8 @@ void pula(const char*& p) {
     }
 }
 
-const char* posicao(const QByteArray& linha, int coluna) {
-    const char* p = linha.constData();
+const char* posicao(const char* linha, int coluna) {
+    const char* p = linha;
     for (int i = 0; i < coluna; ++i)
         pula(p);
     return p;
@@ -141,8 +142,16 @@ bool PadraoPesquisa::casa(QStringView campo) const {
 bool PadraoPesquisa::casaUtf8(QByteArrayView campo) const {
     if (partes_.isEmpty())
         return true;
-    if (!ascii_)
-        return casa(QString::fromUtf8(campo));
+    if (!ascii_) {
+        // A field that must only begin with the text is decoded only as far
+        // as the text could reach (a UTF-8 character takes at most 4 bytes).
+        if (ancorado_ && partes_.size() == 1)
+            campo = campo.first(std::min(campo.size(), partes_.first().size() * 4 + 4));
+        buffer_.resize(campo.size());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar* fim = utf8.appendToBuffer(buffer_.data(), campo);
+        return casa(QStringView(buffer_.data(), fim - buffer_.data()));
+    }
     // ASCII bytes never occur inside a multi-byte UTF-8 sequence, so a byte
     // search is exact for an ASCII pattern.
     qsizetype pos = 0;
@@ -174,7 +183,8 @@ void GradeModelo::defineColunas(const QList<ColunaGrade>& colunas) {
     definidas_ = colunas;
     colunas_ = colunas;
     numerica_.assign(size_t(colunas_.size()), false);
-    linhas_.clear();
+    dados_.clear();
+    inicio_.clear();
     visiveis_.clear();
     filtrado_ = false;
     carregado_ = false;
@@ -223,14 +233,16 @@ bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
     }
     const int n = int(colunas_.size());
     std::vector<char> viuTexto(size_t(n), 0), viuNumero(size_t(n), 0);
-    linhas_.clear();
-    linhas_.shrink_to_fit();
+    dados_.clear();
+    dados_.shrink_to_fit();
+    inicio_.clear();
+    inicio_.shrink_to_fit();
     visiveis_.clear();
     filtrado_ = false;
     textoFiltro_.clear();
     QByteArray linha;
     while (q.next()) {
-        linha.clear();
+        linha.resize(0);  // keeps its buffer
         for (int c = 0; c < n; ++c) {
             const int f = campoDe.at(c);
             QVariant v;
@@ -246,8 +258,11 @@ bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
                     viuTexto[size_t(c)] = 1;
             }
         }
-        linhas_.push_back(linha);
+        inicio_.push_back(qsizetype(dados_.size()));
+        dados_.insert(dados_.end(), linha.constBegin(), linha.constEnd());
     }
+    dados_.shrink_to_fit();
+    inicio_.shrink_to_fit();
     bool ok = !q.lastError().isValid();
     if (!ok && erro)
         *erro = q.lastError().text();
@@ -259,8 +274,10 @@ bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
         else if (f >= 0)
             numerica_[size_t(c)] = tipoNumerico(rec.field(f).metaType());
     }
-    if (!ok)
-        linhas_.clear();
+    if (!ok) {
+        dados_.clear();
+        inicio_.clear();
+    }
     carregado_ = ok;
     endResetModel();
     return ok;
@@ -268,8 +285,10 @@ bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
 
 void GradeModelo::limpa() {
     beginResetModel();
-    linhas_.clear();
-    linhas_.shrink_to_fit();
+    dados_.clear();
+    dados_.shrink_to_fit();
+    inicio_.clear();
+    inicio_.shrink_to_fit();
     visiveis_.clear();
     filtrado_ = false;
     carregado_ = false;
@@ -312,7 +331,7 @@ void GradeModelo::codifica(QByteArray& b, const QVariant& v) {
     }
 }
 
-QVariant GradeModelo::decodifica(const QByteArray& linha, int coluna) const {
+QVariant GradeModelo::decodifica(const char* linha, int coluna) const {
     const char* p = posicao(linha, coluna);
     switch (*p++) {
     case kInteiro: {
@@ -336,7 +355,7 @@ QVariant GradeModelo::decodifica(const QByteArray& linha, int coluna) const {
     }
 }
 
-QByteArrayView GradeModelo::textoBruto(const QByteArray& linha, int coluna, QByteArray& tmp) const {
+QByteArrayView GradeModelo::textoBruto(const char* linha, int coluna, QByteArray& tmp) const {
     const char* p = posicao(linha, coluna);
     switch (*p) {
     case kTexto: {
@@ -384,8 +403,8 @@ void GradeModelo::defineFiltro(const QString& texto, const QStringList& campos, 
             if (const int i = colunaDe(c); i >= 0)
                 cols.push_back(i);
         QByteArray tmp;
-        for (size_t r = 0; r < linhas_.size(); ++r) {
-            const QByteArray& linha = linhas_[r];
+        for (size_t r = 0; r < inicio_.size(); ++r) {
+            const char* linha = dados_.data() + inicio_[r];
             for (int c : cols) {
                 if (padrao.casaUtf8(textoBruto(linha, c, tmp))) {
                     visiveis_.push_back(int(r));
@@ -400,7 +419,7 @@ void GradeModelo::defineFiltro(const QString& texto, const QStringList& campos, 
 int GradeModelo::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return filtrado_ ? int(visiveis_.size()) : int(linhas_.size());
+    return filtrado_ ? int(visiveis_.size()) : int(inicio_.size());
 }
 
 int GradeModelo::columnCount(const QModelIndex& parent) const {
@@ -417,7 +436,7 @@ int GradeModelo::colunaDe(const QString& campo) const {
 QVariant GradeModelo::valor(int linha, int coluna) const {
     if (linha < 0 || linha >= rowCount() || coluna < 0 || coluna >= colunas_.size())
         return {};
-    return decodifica(linhas_[size_t(origem(linha))], coluna);
+    return decodifica(bruta(origem(linha)), coluna);
 }
 
 QVariant GradeModelo::valor(int linha, const QString& campo) const { return valor(linha, colunaDe(campo)); }
@@ -433,11 +452,14 @@ QString GradeModelo::texto(int linha, int coluna) const {
 bool GradeModelo::defineValor(int linha, int coluna, const QVariant& v) {
     if (linha < 0 || linha >= rowCount() || coluna < 0 || coluna >= colunas_.size())
         return false;
-    QByteArray& bruta = linhas_[size_t(origem(linha))];
+    // The new version of the row goes to the end of the buffer (switches
+    // are flipped in small in-memory lists, so the old bytes are no loss).
+    const int r = origem(linha);
     QByteArray nova;
     for (int c = 0; c < colunas_.size(); ++c)
-        codifica(nova, c == coluna ? v : decodifica(bruta, c));
-    bruta = nova;
+        codifica(nova, c == coluna ? v : decodifica(bruta(r), c));
+    inicio_[size_t(r)] = qsizetype(dados_.size());
+    dados_.insert(dados_.end(), nova.constBegin(), nova.constEnd());
     const QModelIndex i = index(linha, coluna);
     emit dataChanged(i, i);
     return true;

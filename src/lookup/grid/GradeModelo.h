@@ -61,6 +61,8 @@ private:
     std::vector<QByteArray> partesAscii_;  // the same pieces when all ASCII
     bool ascii_ = true;
     bool ancorado_ = true;             // first piece must be at the start
+    // Reused for every field a non-ASCII pattern is matched against.
+    mutable QString buffer_;
 };
 
 class GradeModelo : public QAbstractTableModel {
@@ -94,7 +96,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-    int totalLinhas() const { return int(linhas_.size()); }
+    int totalLinhas() const { return int(inicio_.size()); }
+    // Bytes held for the rows (packed values, row starts, filter list).
+    qsizetype memoriaLinhas() const {
+        return qsizetype(dados_.capacity() + inicio_.capacity() * sizeof(qsizetype) +
+                         visiveis_.capacity() * sizeof(int));
+    }
     const ColunaGrade& coluna(int c) const { return colunas_.at(c); }
     int colunaDe(const QString& campo) const;  // -1 when missing
     bool numerica(int c) const { return numerica_.at(c); }
@@ -114,15 +121,18 @@ public:
     static QString textoPadrao(const QVariant& v);
 
 private:
-    QVariant decodifica(const QByteArray& linha, int coluna) const;
-    QByteArrayView textoBruto(const QByteArray& linha, int coluna, QByteArray& tmp) const;
+    QVariant decodifica(const char* linha, int coluna) const;
+    QByteArrayView textoBruto(const char* linha, int coluna, QByteArray& tmp) const;
+    const char* bruta(int origem) const { return dados_.data() + inicio_[size_t(origem)]; }
     static void codifica(QByteArray& destino, const QVariant& v);
     int origem(int linha) const { return filtrado_ ? visiveis_[size_t(linha)] : linha; }
 
     QList<ColunaGrade> definidas_;
     QList<ColunaGrade> colunas_;
     std::vector<bool> numerica_;
-    std::vector<QByteArray> linhas_;
+    // Every row packed back to back in one buffer: no allocation per row.
+    std::vector<char> dados_;
+    std::vector<qsizetype> inicio_;  // where each row starts in dados_
     std::vector<int> visiveis_;
     bool filtrado_ = false;
     bool carregado_ = false;
