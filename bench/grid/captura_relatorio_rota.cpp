@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
         return 1;
 
     TFrmRelatorioRota t(shell, shell.janelaPrincipal());
-    t.resize(1024, 640);
     t.show();
+    // The offscreen screen is small, which would maximise the window.
+    t.setWindowState(Qt::WindowNoState);
+    t.resize(1280, 600);
     t.FormActivate();
     // Routes 2 and 3, then two of their towns.
     for (int i = 0; i < t.rotas()->rowCount(); ++i) {
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
             t.cidades()->setData(t.cidades()->index(i, 0), Qt::Checked, Qt::CheckStateRole);
     }
     t.SpeedButton1Click();
+    t.gridClientes()->selectRow(2);
     QApplication::processEvents();
     if (!t.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "could not write %s\n", argv[1]);
