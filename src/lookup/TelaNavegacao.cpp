@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QSqlDriver>
 #include <QVBoxLayout>
+
+#include <sqlite3.h>
 
 #include "app/core/Janela.h"
 #include "app/core/MessageService.h"
@@ -128,14 +131,45 @@ void TelaNavegacao::defineTextos(const QString& empresa, const QString& status, 
 
 void TelaNavegacao::FechaConsulta() { modelo_->fecha(); }
 
+TelaNavegacao::Carimbo TelaNavegacao::carimbo() const {
+    Carimbo c;
+    const QSqlDatabase db = shell_.dm().conLite();
+    if (!db.isOpen() || !db.driver())
+        return c;
+    const QVariant h = db.driver()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return c;
+    auto* con = *static_cast<sqlite3* const*>(h.data());
+    unsigned int versao = 0;
+    if (!con || sqlite3_file_control(con, "main", SQLITE_FCNTL_DATA_VERSION, &versao) != SQLITE_OK)
+        return c;
+    c.conexao = con;
+    c.versao = versao;
+    c.valido = true;
+    return c;
+}
+
 bool TelaNavegacao::AbreConsulta() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString erro;
     const QString filtro = modelo_->textoFiltro();
+    // The current row is found again by its code after the reload.
+    const int linha = grade_->linhaAtual();
+    const QVariant chave = linha >= 0 ? modelo_->valor(linha, 0) : QVariant();
+    // A failed or refused import leaves the local file closed.
+    if (!shell_.dm().conLite().isOpen())
+        shell_.dm().abreConLite();
+    lido_ = carimbo();
     const bool ok = modelo_->carrega(shell_.dm().conLite(), def_.sql, {}, &erro);
     // The search text typed before survives a reload.
     if (ok && !filtro.isEmpty())
         modelo_->defineFiltro(filtro, def_.camposPesquisa, ModoPesquisa::Inicio);
+    if (ok && chave.isValid())
+        for (int i = 0; i < modelo_->rowCount(); ++i)
+            if (modelo_->valor(i, 0) == chave) {
+                grade_->setCurrentIndex(modelo_->index(i, grade_->colunasExibidas().value(0)));
+                break;
+            }
     QApplication::restoreOverrideCursor();
     if (!ok) {
         mensagens().ShowMessage(textoSituacaoAtipica(erro));
@@ -147,7 +181,7 @@ bool TelaNavegacao::AbreConsulta() {
 
 void TelaNavegacao::FormActivate() {
     shell_.voltaPaginaInicial();
-    if (!modelo_->carregado())
+    if (!modelo_->carregado() || !lido_.valido || !(carimbo() == lido_))
         AbreConsulta();
     if (shell_.settings().bMostraTempo)
         lbTempo_->setText(tv::textoTempo(shell_.cTempoFrm()) + QStringLiteral("  = Resol:") +

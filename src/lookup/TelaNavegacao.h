@@ -40,7 +40,8 @@ public:
                       const QString& copia);
 
     // The rows are stale (an import replaced them): the next activation
-    // re-reads the table.
+    // re-reads the table. Activation also re-reads by itself when the local
+    // file changed since the rows were read.
     void FechaConsulta();
     bool AbreConsulta();  // reads the query; reports an error and gives false
 
@@ -83,6 +84,16 @@ private:
     QLabel* lbVersao_;
     QLabel* lbCopia_;
     QLabel* lbTempo_;
+    // Identity of the local connection and its change counter when the rows
+    // were read: a reopened or changed file means the rows may be stale.
+    struct Carimbo {
+        const void* conexao = nullptr;
+        quint32 versao = 0;
+        bool valido = false;
+        bool operator==(const Carimbo&) const = default;
+    };
+    Carimbo carimbo() const;
+    Carimbo lido_;
 };
 
 }  // namespace tv

@@ -180,6 +180,9 @@ TFrmRelatorioRota::TFrmRelatorioRota(Shell& shell, QWidget* parent)
 
     ajustaComoPrincipal(this, shell_.janelaPrincipal());
 
+    // A failed or refused import leaves the local file closed.
+    if (!shell_.dm().conLite().isOpen())
+        shell_.dm().abreConLite();
     // FormCreate: the routes, then the towns (no route selected yet: all).
     CarregaRotas(false);
     carregaCidades(QStringLiteral(" select cidade_cli,estado_cli from CLIENTES ") +

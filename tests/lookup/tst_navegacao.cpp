@@ -114,13 +114,32 @@ TEST_F(Navegacao, ClientesEscVoltaDoDetalheEDepoisFecha) {
 TEST_F(Navegacao, ClientesAposImportacaoMostramOsNovosDados) {
     TFrm_Clientes t(shell_);
     t.FormActivate();
-    ASSERT_TRUE(shell_.executa("delete from CLIENTES"));
-    ASSERT_TRUE(shell_.cliente(77, "Novo Cliente", "Novo", "Itu", "SP", 3));
-    t.FormActivate();  // still the rows read before
-    EXPECT_EQ(t.modelo()->rowCount(), 3);
-    t.FechaConsulta();  // what an import does
+    t.grade()->setCurrentIndex(t.modelo()->index(2, 1));  // "Mercado Central", code 10
+    // An import replaces the rows, closing and reopening the local file.
+    shell_.dm().fechaConLite();
+    ASSERT_TRUE(shell_.dm().abreConLite());
+    ASSERT_TRUE(shell_.executa("delete from CLIENTES where CODIGO_CLI = 20"));
+    ASSERT_TRUE(shell_.cliente(77, "Novo Cliente", "Aaa Novo", "Itu", "SP", 3));
     t.FormActivate();
-    EXPECT_EQ(coluna(t, "CODIGO_CLI"), QStringList{"77"});
+    EXPECT_EQ(coluna(t, "CODIGO_CLI"), (QStringList{"77", "30", "10"}));
+    EXPECT_EQ(t.grade()->linhaAtual(), 2);  // still on client 10
+
+    // Without a change of the file an activation does not re-read.
+    const QString antes = t.modelo()->texto(0, t.modelo()->colunaDe("FANT_CLI"));
+    t.FormActivate();
+    EXPECT_EQ(t.modelo()->texto(0, t.modelo()->colunaDe("FANT_CLI")), antes);
+
+    // Changes on the same open connection are seen as well.
+    ASSERT_TRUE(shell_.executa("update CLIENTES set FANT_CLI = 'Zzz' where CODIGO_CLI = 77"));
+    t.FormActivate();
+    EXPECT_EQ(coluna(t, "CODIGO_CLI"), (QStringList{"30", "10", "77"}));
+    t.FechaConsulta();  // the explicit way
+    EXPECT_FALSE(t.modelo()->carregado());
+    // A refused import leaves the local file closed: the screen reopens it.
+    shell_.dm().fechaConLite();
+    t.FormActivate();
+    EXPECT_EQ(t.modelo()->rowCount(), 3);
+    EXPECT_TRUE(msgs_.registros().isEmpty());
 }
 
 TEST_F(Navegacao, ProdutosFormatosEscFechaDeQualquerPagina) {
