@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -741,9 +742,19 @@ void ImportacaoRegistros::ImportaWebClientes(qint64& linhasInseridas) {
         const unsigned int nSrv = r.colunas();
         std::vector<int> destino(nSrv, -1);
         std::vector<TipoServidor> tipos(nSrv);
+        // Column rules by name, decided once per result rather than per row.
+        enum Regra { Comum, Rota, Conceito, Fone };
+        std::vector<Regra> regras(nSrv, Comum);
         QStringList semLocal;
         for (unsigned int i = 0; i < nSrv; ++i) {
             tipos[i] = tipoServidor(r.campo(i));
+            const QString nome = r.nome(i);
+            if (nome.toUpper() == QLatin1String("ROTA_CLI"))
+                regras[i] = Rota;
+            else if (nome == QLatin1String("CONCEITO"))
+                regras[i] = Conceito;
+            else if (nome == QLatin1String("FONE_CLI"))
+                regras[i] = Fone;
             destino[i] = indiceLocal(locais, r.nome(i));
             if (destino[i] < 0)
                 semLocal << r.nome(i);
@@ -810,13 +821,12 @@ void ImportacaoRegistros::ImportaWebClientes(qint64& linhasInseridas) {
                 for (unsigned int i = 0; i < nSrv; ++i) {
                     const int d = destino[i];
                     Valor& v = linha[size_t(d)];
-                    const QString nome = r.nome(i);
                     const bool nulo = r.nulo(i);
                     const std::string_view bruto = r.valor(i);
                     if (numerico(tipos[i]) && (nulo || bruto.empty())) {
                         v.tipo = Valor::Int;
                         v.i = 0;
-                    } else if (nome.compare(QLatin1String("ROTA_CLI"), Qt::CaseInsensitive) == 0) {
+                    } else if (regras[i] == Rota) {
                         v.tipo = Valor::Int;
                         if (nulo || bruto.empty()) {
                             v.i = 0;
@@ -826,10 +836,10 @@ void ImportacaoRegistros::ImportaWebClientes(qint64& linhasInseridas) {
                             throw ErroPasso(QStringLiteral("'%1' não é um valor inteiro válido (ROTA_CLI)")
                                                 .arg(paraQString(bruto)));
                         }
-                    } else if (nome == QLatin1String("CONCEITO")) {
+                    } else if (regras[i] == Conceito) {
                         v.tipo = Valor::Texto;
                         v.t = nulo ? std::string_view("", 0) : bruto;
-                    } else if (nome == QLatin1String("FONE_CLI")) {
+                    } else if (regras[i] == Fone) {
                         // The phone number is not taken from the server.
                     } else if (nulo || bruto.empty()) {
                         // A blank cannot stand for a number: numeric columns stay
@@ -1148,6 +1158,7 @@ int ImportacaoHeadless(const QString& workDir, const QString& arquivoProvisionam
 int ImportacaoHeadless(const QString& workDir, const QString& arquivoProvisionamento,
                        MessageService& mensagensRun) {
     MensagensScope escopo(mensagensRun);
+    QDir().mkpath(workDir);
     Tdm dm(workDir);
     if (!dm.conLite().isOpen()) {
         mensagens().Status(QStringLiteral("Importação não realizada: banco local indisponível"));
