@@ -77,6 +77,15 @@ ColunaGrade chave(const QString& campo, int largura) {
     return c;
 }
 
+// Wait cursor while a list is read or written.
+class CursorEspera {
+public:
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
+
 QToolButton* botao(QWidget* pai, const QString& texto, const QString& nome) {
     auto* b = new QToolButton(pai);
     b->setText(texto);
@@ -305,7 +314,12 @@ bool TFrmRelatorioRota::MontaClientes() {
     if (!condicao.isEmpty())
         sql += QStringLiteral(" where ") + condicao;
     QString e;
-    if (!clientes_->carrega(shell_.dm().conLite(), sql, valores, &e)) {
+    bool ok;
+    {
+        CursorEspera espera;
+        ok = clientes_->carrega(shell_.dm().conLite(), sql, valores, &e);
+    }
+    if (!ok) {
         erro(e);
         return false;
     }

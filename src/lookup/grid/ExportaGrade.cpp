@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QIODevice>
 #include <QLocale>
 #include <QSaveFile>
@@ -320,6 +322,9 @@ bool exportaParaArquivo(FormatoExportacao f, const GradeModelo& m, const QList<i
     if (caminho)
         *caminho = path;
     QString erro;
+    const bool janelas = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (janelas)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     QSaveFile arq(path);  // the old file is replaced only by a complete new one
     bool ok = arq.open(QIODevice::WriteOnly);
     if (!ok)
@@ -331,6 +336,8 @@ bool exportaParaArquivo(FormatoExportacao f, const GradeModelo& m, const QList<i
         ok = false;
         erro = arq.errorString();
     }
+    if (janelas)
+        QGuiApplication::restoreOverrideCursor();
     if (!ok) {
         mensagens().ShowMessage(QStringLiteral("Não foi possível gravar o arquivo ") +
                                 QDir::toNativeSeparators(path) + QStringLiteral("\r\r") + erro);
