@@ -307,8 +307,6 @@ public:
         if (rc != SQLITE_DONE)
             throw ErroPasso(lite_.erro());
     }
-    // Like executa() but leaves the bindings for a retry-free failure report.
-    void limpa() { sqlite3_clear_bindings(st_); }
 
 private:
     Lite& lite_;
@@ -546,8 +544,6 @@ bool ibExcluidadosBD(Tdm& dm, const QString& tabela) {
 
 ImportacaoRegistros::ImportacaoRegistros(Tdm& dm, Settings& s, StatusSincronismo& status)
     : dm_(dm), s_(s), status_(status) {}
-
-bool ImportacaoRegistros::conexaoPerdida() const { return servidorPerdido_; }
 
 void ImportacaoRegistros::notaFalhaServidor(bool perdida) {
     // A killed session first answers with a server error (not a client one);

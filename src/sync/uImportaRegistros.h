@@ -63,8 +63,8 @@ public:
     void definePausaMs(int ms) { pausaMs_ = ms; }
 
 private:
-    struct Impl;
-    bool conexaoPerdida() const;
+    // Marks the server as lost when the error says so or a ping fails; the
+    // driver then skips the remaining server steps instead of failing each.
     void notaFalhaServidor(bool perdida);
     void contaErro() { ++ierros_; }
 

@@ -77,13 +77,30 @@ MYSQL* handleDe(const QSqlDatabase& db) {
 
 }  // namespace
 
-TEST_F(FalhaImportacao, CompanyExportingRefusesBeforeAnyLocalTableIsTouched) {
-    prepara(servidorCompartilhado());
-    amb->banco.executa(QStringLiteral("UPDATE STATUS SET EXPORTANDO = 'S'"));
-    EXPECT_FALSE(amb->importa());
-    EXPECT_EQ(amb->msgs.textos(), QStringList{QStringLiteral("A Empresa esta exportando as informações\r\rTente mais tarde")});
-    EXPECT_TRUE(amb->status.textos.isEmpty()) << qPrintable(junta(amb->status.textos));
-    localIntacto();
+TEST_F(FalhaImportacao, ARefusedImportTouchesNoLocalTableAndReopensTheLocalDatabase) {
+    struct Caso {
+        const char* sql;
+        const char* mensagem;
+    } casos[] = {
+        {"UPDATE STATUS SET EXPORTANDO = 'S'", "A Empresa esta exportando as informações\r\rTente mais tarde"},
+        {"DROP TABLE STATUS", "=>"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        prepara(servidorCompartilhado());
+        amb->banco.executa(QString::fromUtf8(c.sql));
+        ASSERT_TRUE(ConfiguraBDMysqlWebInicial(*amb->dm, amb->s));
+        // Whoever closed the local connection, a refused run leaves it open.
+        amb->dm->fechaConLite();
+        amb->status.textos.clear();
+        EXPECT_FALSE(ImportaRegistros(*amb->dm, amb->s, amb->status));
+        ASSERT_EQ(amb->msgs.textos().size(), 1) << qPrintable(junta(amb->msgs.textos()));
+        EXPECT_TRUE(amb->msgs.textos().first().startsWith(QString::fromUtf8(c.mensagem)))
+            << qPrintable(amb->msgs.textos().first());
+        EXPECT_TRUE(amb->status.textos.isEmpty()) << qPrintable(junta(amb->status.textos));
+        localIntacto();
+        TearDown();
+    }
 }
 
 TEST_F(FalhaImportacao, AClientColumnTheLocalTableLacksFailsEveryRowAndRollsBack) {
@@ -159,6 +176,7 @@ TEST_F(FalhaImportacao, WrongCredentialsAndUnreachableHostsGiveTheConnectionMess
         s.sBdMysqlWebNomeDatabase = c.banco;
         s.sBdMysqlWebUsuario = c.usuario;
         s.sBdMysqlWebSenha = c.senha;
+        amb->dm->fechaConLite();
         EXPECT_FALSE(ConfiguraBDMysqlWebInicial(*amb->dm, s));
         ASSERT_EQ(amb->msgs.textos().size(), 1);
         const QString msg = amb->msgs.textos().first();
