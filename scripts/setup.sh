@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-qpa-plugins libgl-dev
   libgtest-dev googletest
   libsqlite3-dev sqlite3
-  libmariadb-dev mariadb-server mariadb-client
+  libmariadb-dev mariadb-server mariadb-client python3
   clang libclang-rt-14-dev ccache
   xvfb xauth
   fonts-dejavu-core
