@@ -105,5 +105,7 @@ int main(int argc, char** argv) {
     tv::Tdm dm(dir);
     principal.setDataModule(&dm);
     principal.show();
-    return app.exec();
+    const int status = app.exec();
+    principal.fechaTelas();
+    return status;
 }

@@ -625,6 +625,7 @@ void TFrm_Sincroniza::onImportacaoClick() {
             mensagens().eShowMessage(textoSituacaoAtipica(QString::fromUtf8(e.what())));
         }
         terminaOperacao();
+        emit importacaoTerminada();
     }
     img_Importacao_->setEnabled(true);
     mostraPagina(Pagina::Sincronismo);

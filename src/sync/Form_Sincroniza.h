@@ -59,6 +59,13 @@ public:
 
     void defineExportador(Exportador exportador);
 
+signals:
+    // An import ran (committed or not): screens showing master data re-read
+    // it on their next activation.
+    void importacaoTerminada();
+
+public:
+
     // State, for the main window and the tests.
     Pagina paginaAtual() const;
     PaginaConfig paginaConfigAtual() const;

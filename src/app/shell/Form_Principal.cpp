@@ -110,8 +110,16 @@ TFrm_Principal::TFrm_Principal(bool usarDialogos, QWidget* parent) : QMainWindow
 }
 
 TFrm_Principal::~TFrm_Principal() {
+    fechaTelas();
     if (servicoDialogos_ && &mensagens() == servicoDialogos_.get())
         instalaMensagens(nullptr);
+}
+
+void TFrm_Principal::fechaTelas() {
+    // The screens are top-level windows of their own; they go before the
+    // data module they read from.
+    for (QPointer<QWidget>* tela : {&frmClientes_, &frmProdutos_, &frmPedidoAntigo_, &frmSincroniza_})
+        delete tela->data();
 }
 
 QToolButton* TFrm_Principal::criaTile(const QString& legenda, const QString& icone, int tamanhoFonte) {
@@ -576,8 +584,19 @@ void TFrm_Principal::ActSincronismoUpdate() {
 #ifdef TV_TEM_SINCRONISMO
     try {
         cTempoIni_ = tickAtual();
-        if (!frmSincroniza_)
-            frmSincroniza_ = new TFrm_Sincroniza(*this);
+        if (!frmSincroniza_) {
+            auto* frm = new TFrm_Sincroniza(*this);
+            // Browsing screens show the imported rows on their next activation.
+            connect(frm, &TFrm_Sincroniza::importacaoTerminada, this, [this] {
+#ifdef TV_TEM_NAVEGACAO
+                if (auto* c = qobject_cast<TelaNavegacao*>(frmClientes_.data()))
+                    c->FechaConsulta();
+                if (auto* p = qobject_cast<TelaNavegacao*>(frmProdutos_.data()))
+                    p->FechaConsulta();
+#endif
+            });
+            frmSincroniza_ = frm;
+        }
         frmSincroniza_->show();
         frmSincroniza_->raise();
         frmSincroniza_->activateWindow();
@@ -591,9 +610,11 @@ void TFrm_Principal::img_SincronismoClick() { ActSincronismoUpdate(); }
 
 void TFrm_Principal::imgClienteRotaClick() {
 #ifdef TV_TEM_ROTA
+    // A new report window each time, owned by the main window, shown modally.
     TFrmRelatorioRota relatorio(*this, this);
+    relatorio.defineTextos(textoEmpresa(), QString(), textoVersao(), textoCopia());
     emit telaAberta(&relatorio);
-    relatorio.exec();
+    relatorio.executa();
 #endif
 }
 

@@ -57,6 +57,8 @@ public:
     // What ends the program after "Sim" (tests substitute it).
     void setEncerramento(std::function<void()> f) { encerra_ = std::move(f); }
     void setInicioPrograma(qint64 tick) { inicioPrograma_ = tick; }
+    // Deletes the other screens; the program calls it before the data module goes.
+    void fechaTelas();
 
     // Shell.
     Tdm& dm() override { return *dm_; }

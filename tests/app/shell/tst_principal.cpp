@@ -21,6 +21,8 @@
 #include "TestDirs.h"
 #include "app/shell/Form_Principal.h"
 #include "data/sdm.h"
+#include "lookup/Form_Clientes.h"
+#include "sync/Form_Sincroniza.h"
 
 using namespace tv;
 using tv::test::MessageRecorder;
@@ -118,6 +120,12 @@ TEST_F(Principal, InstalacaoNovaPedeConfiguracaoInicialUmaVezSo) {
     else
         EXPECT_TRUE(tempo.startsWith("T:") && tempo.endsWith("  = R:" + resol + "  G:45")) << tempo.toStdString();
 
+    // The synchronisation screen came up on its settings page.
+    auto* sinc = qobject_cast<TFrm_Sincroniza*>(janela->telaSincronismo());
+    ASSERT_NE(sinc, nullptr);
+    EXPECT_TRUE(sinc->isVisible());
+    EXPECT_EQ(sinc->paginaAtual(), TFrm_Sincroniza::Pagina::Configuracoes);
+
     // Coming back to the window repeats nothing.
     configura();
     janela->FormActivate();
@@ -190,6 +198,29 @@ TEST_F(Principal, SalvarUsaProvisionamentoEAtualizaCabecalho) {
     EXPECT_EQ(janela->rotuloEmpresa()->text(), "Mercantil Boa Vista");
     EXPECT_EQ(janela->rotuloVendedor()->text(), "9-Lúcia");
     EXPECT_EQ(janela->campo("wedtBD")->text(), "bv");
+}
+
+TEST_F(Principal, TelasDosTilesSaoCriadasUmaVezEReutilizadas) {
+    configura();
+    janela->show();
+    janela->FormActivate();
+    janela->tile("Clientes")->click();
+    QWidget* clientes = janela->telaClientes();
+    ASSERT_NE(clientes, nullptr);
+    EXPECT_TRUE(clientes->isVisible());
+    EXPECT_EQ(static_cast<TFrm_Clientes*>(clientes)->textoEmpresa(), "Atacadão Serra Azul");
+    clientes->hide();
+    janela->tile("Clientes")->click();
+    EXPECT_EQ(janela->telaClientes(), clientes);
+    EXPECT_TRUE(clientes->isVisible());
+
+    janela->tile("Sincronismo")->click();
+    QWidget* sinc = janela->telaSincronismo();
+    ASSERT_NE(sinc, nullptr);
+    janela->tile("Sincronismo")->click();
+    EXPECT_EQ(janela->telaSincronismo(), sinc);
+    EXPECT_FALSE(janela->tile("Pedidos")->isEnabled());
+    EXPECT_TRUE(rec.registros().isEmpty());
 }
 
 // Exit: the companion is a script in the working directory that leaves a mark.
