@@ -76,10 +76,10 @@ void mostraPesquisa(const char* tela, TelaNavegacao& t, const QStringList& tecla
     double soma = 0;
     for (double v : tempos)
         soma += v;
-    std::printf("  %-9s search keystroke: mean %.1f ms, median %.1f ms, max %.1f ms over %zu keystrokes "
-                "(target < 50 ms); slowest: \"%s\"\n",
-                tela, soma / double(tempos.size()), tempos[tempos.size() / 2], tempos.back(), tempos.size(),
-                qPrintable(textoPior));
+    std::printf("  %-9s search keystroke over %d rows: mean %.1f ms, median %.1f ms, 95th percentile %.1f ms, "
+                "max %.1f ms (\"%s\") over %zu keystrokes (target < 50 ms)\n",
+                tela, t.modelo()->totalLinhas(), soma / double(tempos.size()), tempos[tempos.size() / 2],
+                tempos[tempos.size() * 95 / 100], tempos.back(), qPrintable(textoPior), tempos.size());
     t.pesquisa()->edit()->clear();
 }
 

@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace tv {
@@ -117,6 +119,12 @@ PadraoPesquisa::PadraoPesquisa(const QString& texto, ModoPesquisa modo)
     if (ascii_)
         for (const QString& p : std::as_const(partes_))
             partesAscii_.push_back(p.toLatin1());
+    else if (ancorado_)
+        for (QChar c : std::as_const(partes_.first())) {
+            if (c.unicode() >= 0x80)
+                break;
+            inicioAscii_.append(char(c.unicode()));
+        }
 }
 
 bool PadraoPesquisa::casa(QStringView campo) const {
@@ -143,6 +151,17 @@ bool PadraoPesquisa::casaUtf8(QByteArrayView campo) const {
     if (partes_.isEmpty())
         return true;
     if (!ascii_) {
+        // Most fields are told apart by their ASCII start, without decoding;
+        // a non-ASCII byte there could fold to ASCII, so it is decoded.
+        for (qsizetype j = 0; j < inicioAscii_.size(); ++j) {
+            if (j >= campo.size())
+                return false;
+            const char c = campo[j];
+            if (static_cast<unsigned char>(c) >= 0x80)
+                break;
+            if (minuscula(c) != inicioAscii_[j])
+                return false;
+        }
         // A field that must only begin with the text is decoded only as far
         // as the text could reach (a UTF-8 character takes at most 4 bytes).
         if (ancorado_ && partes_.size() == 1)
@@ -365,6 +384,14 @@ QByteArrayView GradeModelo::textoBruto(const char* linha, int coluna, QByteArray
     }
     case kNulo:
         return {};
+    case kInteiro: {
+        // Codes are searched as text; no allocation for them.
+        qint64 i;
+        std::memcpy(&i, p + 1, 8);
+        tmp.resize(24);
+        const auto r = std::to_chars(tmp.data(), tmp.data() + tmp.size(), i);
+        return QByteArrayView(tmp.constData(), r.ptr - tmp.constData());
+    }
     default:
         tmp = textoPadrao(decodifica(linha, coluna)).toUtf8();
         return tmp;
@@ -402,6 +429,8 @@ void GradeModelo::defineFiltro(const QString& texto, const QStringList& campos, 
         for (const QString& c : campos)
             if (const int i = colunaDe(c); i >= 0)
                 cols.push_back(i);
+        // The cheapest fields to reach come first; a row stops at its first match.
+        std::sort(cols.begin(), cols.end());
         QByteArray tmp;
         for (size_t r = 0; r < inicio_.size(); ++r) {
             const char* linha = dados_.data() + inicio_[r];

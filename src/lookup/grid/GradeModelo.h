@@ -61,6 +61,7 @@ private:
     std::vector<QByteArray> partesAscii_;  // the same pieces when all ASCII
     bool ascii_ = true;
     bool ancorado_ = true;             // first piece must be at the start
+    QByteArray inicioAscii_;           // ASCII start of a non-ASCII anchored pattern
     // Reused for every field a non-ASCII pattern is matched against.
     mutable QString buffer_;
 };
