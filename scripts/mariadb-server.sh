@@ -161,31 +161,40 @@ prev_port=
 if [ -f "$coords" ]; then
   prev_port=$(sed -n 's/^TV_MARIADB_PORT=//p' "$coords")
 fi
-port=$(free_port "${want_port:-$prev_port}")
-[ -n "$port" ] && [ "$port" != 0 ] || die "no free port on 127.0.0.1"
-
-rm -f "$sock"
-# setsid: the server must survive the shell that started it (ctest fixtures).
-setsid "$MARIADBD" --no-defaults --datadir="$data" "${user_opt[@]}" \
-  --bind-address=127.0.0.1 --port="$port" --socket="$sock" --pid-file="$pidfile" \
-  --log-error="$log" --skip-name-resolve --skip-log-bin \
-  --innodb-buffer-pool-size=256M --innodb-log-file-size=128M --innodb-flush-log-at-trx-commit=2 \
-  --max-allowed-packet=64M --local-infile=1 --character-set-server=utf8mb4 \
-  --collation-server=utf8mb4_general_ci --max-connections=200 \
-  </dev/null >/dev/null 2>&1 &
-server_pid=$!
-
+# A port found free may be taken before mariadbd binds it (parallel runs):
+# then the server exits at once and another port is tried.
 ready=0
-for _ in $(seq 1 600); do
-  if ! kill -0 "$server_pid" 2>/dev/null; then
-    # mariadbd may have exited after writing its pid (port taken by a racing process).
-    break
+for tentativa in 1 2 3; do
+  if [ "$tentativa" = 1 ]; then
+    port=$(free_port "${want_port:-$prev_port}")
+  else
+    port=$(free_port)
   fi
-  if admin -e "SELECT 1" >/dev/null 2>&1; then ready=1; break; fi
-  sleep 0.1
+  [ -n "$port" ] && [ "$port" != 0 ] || die "no free port on 127.0.0.1"
+
+  rm -f "$sock"
+  # setsid: the server must survive the shell that started it (ctest fixtures).
+  setsid "$MARIADBD" --no-defaults --datadir="$data" "${user_opt[@]}" \
+    --bind-address=127.0.0.1 --port="$port" --socket="$sock" --pid-file="$pidfile" \
+    --log-error="$log" --skip-name-resolve --skip-log-bin \
+    --innodb-buffer-pool-size=256M --innodb-log-file-size=128M --innodb-flush-log-at-trx-commit=2 \
+    --max-allowed-packet=64M --local-infile=1 --character-set-server=utf8mb4 \
+    --collation-server=utf8mb4_general_ci --max-connections=200 \
+    </dev/null >/dev/null 2>&1 &
+  server_pid=$!
+
+  for _ in $(seq 1 600); do
+    kill -0 "$server_pid" 2>/dev/null || break
+    if admin -e "SELECT 1" >/dev/null 2>&1; then ready=1; break; fi
+    sleep 0.1
+  done
+  [ "$ready" = 1 ] && break
+  if kill -0 "$server_pid" 2>/dev/null; then
+    kill "$server_pid" 2>/dev/null || true
+    break  # alive but not answering: trying another port would not help
+  fi
 done
 if [ "$ready" != 1 ]; then
-  kill "$server_pid" 2>/dev/null || true
   echo "mariadb-server: the server did not start; last lines of $log:" >&2
   tail -n 20 "$log" >&2 || true
   exit 1
