@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,10 @@ TEST_F(RelatorioRota, AberturaMostraRotasComClientesETodasAsCidades) {
     EXPECT_EQ(coluna(t.cidades(), "cidade_cli"),
               (QStringList{"Campinas", "Santa Bárbara", kApostrofo, "Santos", "São Paulo", kEstranha}));
     EXPECT_TRUE(marcadas(t.rotas(), "CODIGO_ROT").isEmpty());
+    // The switch flips from the keyboard too.
+    t.gridRota()->setCurrentIndex(t.rotas()->index(1, 0));
+    QTest::keyClick(t.gridRota(), Qt::Key_Space);
+    EXPECT_EQ(marcadas(t.rotas(), "CODIGO_ROT"), QStringList{"2"});
     EXPECT_EQ(t.gridRota()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Seleção"));
     EXPECT_EQ(t.gridRota()->columnWidth(1), 100);
     EXPECT_EQ(t.wdtgrdCidade()->columnWidth(0), 60);
