@@ -476,7 +476,7 @@ bool ConfiguraBDMysqlWebInicial(Tdm& dm, const Settings& s) {
     db.setPassword(c.senha);
     // Compressed protocol; bounded waits so a dead host cannot hang the window.
     db.setConnectOptions(QStringLiteral(
-        "CLIENT_COMPRESS;MYSQL_OPT_CONNECT_TIMEOUT=15;MYSQL_OPT_READ_TIMEOUT=300;MYSQL_OPT_WRITE_TIMEOUT=300"));
+        "CLIENT_COMPRESS;MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=60;MYSQL_OPT_WRITE_TIMEOUT=60"));
     const bool ok = db.open();
     // The local screens keep working whatever happens to the server.
     if (!dm.conLite().isOpen())
@@ -1020,6 +1020,12 @@ bool ImportacaoRegistros::executa() {
     servidorPerdido_ = false;
     bool transacao = false;
     int cacheAnterior = 0;
+    auto restauraCache = [&] {
+        if (cacheAnterior == 0)
+            return;
+        QSqlQuery q(lite);
+        q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheAnterior));
+    };
     try {
         if (!lite.transaction())
             throw ErroPasso(erroSql(lite.lastError()));
@@ -1086,10 +1092,6 @@ bool ImportacaoRegistros::executa() {
                     ImportaWebTabela(QLatin1String(t));
         }
 
-        auto restauraCache = [&] {
-            QSqlQuery q(lite);
-            q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheAnterior));
-        };
         if (ierros_ > 0 || servidorPerdido_) {
             status_.AtivaCirculoErro(QString());
             lite.rollback();
@@ -1110,6 +1112,7 @@ bool ImportacaoRegistros::executa() {
     } catch (const std::exception& e) {
         if (transacao)
             lite.rollback();
+        restauraCache();
         BuscaDadosVendedor(dm_, s_);
         const QString msg = textoSituacaoAtipica(QString::fromUtf8(e.what()));
         status_.AtivaCirculoErro(msg);
