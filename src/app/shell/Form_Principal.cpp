@@ -405,6 +405,10 @@ void TFrm_Principal::FormShow() {
 void TFrm_Principal::showEvent(QShowEvent* e) {
     FormShow();
     QMainWindow::showEvent(e);
+    // Without a window manager the window may never be activated; the first
+    // showing then stands in for the first activation.
+    if (bPrimeiraVez_)
+        QMetaObject::invokeMethod(this, &TFrm_Principal::FormActivate, Qt::QueuedConnection);
 }
 
 void TFrm_Principal::changeEvent(QEvent* e) {

@@ -133,6 +133,14 @@ TEST_F(Principal, InstalacaoNovaPedeConfiguracaoInicialUmaVezSo) {
     EXPECT_TRUE(janela->rotuloEmpresa()->text().isEmpty());
 }
 
+TEST_F(Principal, PrimeiraExibicaoFazAPrimeiraAtivacaoSemGerenciadorDeJanelas) {
+    janela->show();
+    QTest::qWait(50);
+    EXPECT_FALSE(janela->primeiraVez());
+    EXPECT_TRUE(janela->bSemDados());
+    EXPECT_EQ(rec.textos(), QStringList{"Favor efetuar a Configuração inicial"});
+}
+
 TEST_F(Principal, InstalacaoConfiguradaPreencheCabecalhoETema) {
     configura("Jet", "S");
     janela->show();
