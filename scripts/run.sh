@@ -5,6 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# Say it at once, before a build, when there is nothing to show the window on.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "tarvelle: no graphical display here (DISPLAY is empty); run it under Xvfb: xvfb-run -a bash scripts/run.sh" >&2
+  exit 1
+fi
 bash scripts/setup.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -17,8 +22,4 @@ if [ -x scripts/demo-server.sh ] || [ -f scripts/demo-server.sh ]; then
   bash scripts/demo-server.sh start "$demo"
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "tarvelle: no graphical display here (DISPLAY is empty); run it under Xvfb: xvfb-run -a bash scripts/run.sh" >&2
-  exit 1
-fi
 exec "$root/$BUILD_DIR/src/app/tarvelle" --workdir "$demo" "$@"
