@@ -17,9 +17,7 @@ cmake --build "$BUILD_DIR" -j"$(nproc)" --target tarvelle
 
 demo="$root/demo"
 mkdir -p "$demo"
-if [ -x scripts/demo-server.sh ] || [ -f scripts/demo-server.sh ]; then
-  # Starts (or reuses) the demo company server and writes demo/provision.ini.
-  bash scripts/demo-server.sh start "$demo"
-fi
+# Starts (or reuses) the demo company server and writes demo/provision.ini.
+bash scripts/demo-server.sh start "$demo"
 
 exec "$root/$BUILD_DIR/src/app/tarvelle" --workdir "$demo" "$@"
