@@ -406,8 +406,164 @@ TEST_F(Exportacao, SylkComCelulasDeTextoEDeNumero) {
     EXPECT_EQ(celulas.value({6, 2}), QStringLiteral("99999999.999"));
     EXPECT_FALSE(celulas.contains({5, 2}));                        // NULL: no cell
     EXPECT_EQ(celulas.value({4, 4}), QStringLiteral("\"50% à vista;; resto a prazo\""));
-    EXPECT_EQ(celulas.value({3, 4}), QStringLiteral("\"linha1 linha2\""));
+    EXPECT_EQ(celulas.value({3, 4}), QStringLiteral("\"linha1\x1B :linha2\""));  // the break kept
     EXPECT_EQ(celulas.value({3, 5}), QStringLiteral("\"D'Ávila\""));
+}
+
+// ---------------------------------------------------------------- odd characters
+
+namespace {
+
+struct CasoEstranho {
+    const char* nome;
+    QString valor;     // as stored in the database
+    QString sylk;      // what a spreadsheet program reads back from the SYLK cell
+    QString xml;       // what an XML reader reads back
+};
+
+// A SYLK text field read as spreadsheet programs read it: it ends at a quote
+// followed by a single ';' or at the end of the record; ";;" stands for ';'
+// and ESC, blank, ':' for a line break. `inteiro` tells whether the field
+// took the whole rest of the record.
+QString leTextoSylk(const QString& k, bool* inteiro) {
+    qsizetype fim = -1;
+    for (qsizetype i = 1; i < k.size(); ++i) {
+        if (k.at(i) != QLatin1Char('"'))
+            continue;
+        fim = i;
+        if (i + 1 < k.size() && k.at(i + 1) == QLatin1Char(';')) {
+            if (i + 2 < k.size() && k.at(i + 2) == QLatin1Char(';')) {
+                i += 2;
+                fim = -1;
+            } else {
+                break;
+            }
+        }
+    }
+    *inteiro = fim == k.size() - 1;
+    QString t = k.mid(1, fim - 1);
+    t.replace(QStringLiteral(";;"), QStringLiteral(";"));
+    t.replace(QStringLiteral("\x1B :"), QStringLiteral("\n"));
+    return t;
+}
+
+class Estranhos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nome_ = QStringLiteral("estranhos-%1").arg(quintptr(this));
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome_);
+        db_.setDatabaseName(dir_.file(QStringLiteral("e.db3")));
+        ASSERT_TRUE(db_.open());
+        QSqlQuery q(db_);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table T (ID INTEGER primary key, TEXTO varchar(100))")));
+        ASSERT_TRUE(q.prepare(QStringLiteral("insert into T values (?,?)")));
+        for (qsizetype i = 0; i < casos().size(); ++i) {
+            q.addBindValue(int(i));
+            q.addBindValue(casos().at(i).valor);
+            ASSERT_TRUE(q.exec());
+        }
+        m_.defineColunas({{QStringLiteral("TEXTO"), QStringLiteral("Texto; \"livre\"")},
+                          {QStringLiteral("ID"), QStringLiteral("Nº")}});
+        QString erro;
+        ASSERT_TRUE(m_.carrega(db_, QStringLiteral("select TEXTO, ID from T order by ID"), {}, &erro))
+            << erro.toStdString();
+        ASSERT_EQ(m_.rowCount(), casos().size());
+        // What went into the file is what the grid holds.
+        for (qsizetype i = 0; i < casos().size(); ++i)
+            ASSERT_EQ(m_.texto(int(i), 0), casos().at(i).valor) << casos().at(i).nome;
+    }
+    void TearDown() override {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome_);
+    }
+    static const QList<CasoEstranho>& casos() {
+        static const QList<CasoEstranho> c{
+            {"ponto_e_virgula", "a;b;;c;", "a;b;;c;", "a;b;;c;"},
+            {"crlf", "linha1\r\nlinha2", "linha1\nlinha2", "linha1\nlinha2"},
+            {"cr_so", "x\ry", "x\ny", "x\ny"},
+            {"lf_no_fim", "fim\n", "fim\n", "fim\n"},
+            {"tab", "a\tb", "a\tb", "a\tb"},
+            {"esc", "cor\x1B[0m", "cor[0m", "cor[0m"},
+            {"nulo", QStringLiteral("nul") + QChar(0) + QStringLiteral("fim"), "nulfim", "nulfim"},
+            {"marcacao", "]]> & <x a=\"1\"> 'q'", "]]> & <x a=\"1\"> 'q'", "]]> & <x a=\"1\"> 'q'"},
+            {"aspas_e_ponto_e_virgula", "\"a\";b\"", "\"a\";b\"", "\"a\";b\""},
+            {"fora_do_bmp", QString::fromUtf8("\xF0\x9F\x98\x80 ok"), QString::fromUtf8("\xF0\x9F\x98\x80 ok"),
+             QString::fromUtf8("\xF0\x9F\x98\x80 ok")},
+        };
+        return c;
+    }
+    QByteArray exporta(FormatoExportacao f) {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        QString erro;
+        EXPECT_TRUE(exportaGrade(f, m_, {0, 1}, b, QStringLiteral("Estranhos"), &erro)) << erro.toStdString();
+        return b.data();
+    }
+    test::WorkDir dir_;
+    QString nome_;
+    QSqlDatabase db_;
+    GradeModelo m_;
+};
+
+}  // namespace
+
+TEST_F(Estranhos, SylkUmRegistroPorLinhaEOTextoLidoDeVolta) {
+    const QString s = QString::fromUtf8(exporta(FormatoExportacao::Sylk));
+    const QStringList registros = s.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    static const QRegularExpression re(QStringLiteral("^C;Y(\\d+);X(\\d+);K(.*)$"));
+    QMap<std::pair<int, int>, QString> celulas;
+    for (const QString& r : registros) {
+        // Every record is a known one: nothing of a value leaked onto a line of its own.
+        ASSERT_TRUE(r.startsWith(QLatin1String("ID;")) || r.startsWith(QLatin1String("B;")) || r == QLatin1String("E") ||
+                    re.match(r).hasMatch())
+            << r.toStdString();
+        const auto mm = re.match(r);
+        if (mm.hasMatch())
+            celulas[{mm.captured(1).toInt(), mm.captured(2).toInt()}] = mm.captured(3);
+    }
+    bool inteiro = false;
+    EXPECT_EQ(leTextoSylk(celulas.value({1, 1}), &inteiro), QStringLiteral("Texto; \"livre\""));
+    EXPECT_TRUE(inteiro);
+    for (qsizetype i = 0; i < casos().size(); ++i) {
+        const CasoEstranho& c = casos().at(i);
+        const QString k = celulas.value({int(i) + 2, 1});
+        ASSERT_TRUE(k.startsWith(QLatin1Char('"'))) << c.nome;
+        EXPECT_EQ(leTextoSylk(k, &inteiro), c.sylk) << c.nome;
+        EXPECT_TRUE(inteiro) << c.nome;  // no ';' of the value ended the field early
+        EXPECT_EQ(celulas.value({int(i) + 2, 2}), QString::number(i)) << c.nome;
+    }
+}
+
+TEST_F(Estranhos, XmlBemFormadoEOTextoLidoDeVolta) {
+    QXmlStreamReader x(exporta(FormatoExportacao::Xml));
+    QStringList textos;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("valor") &&
+            x.attributes().value(QLatin1String("campo")) == QLatin1String("TEXTO"))
+            textos.append(x.readElementText());
+    }
+    ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
+    ASSERT_EQ(textos.size(), casos().size());
+    for (qsizetype i = 0; i < casos().size(); ++i)
+        EXPECT_EQ(textos.at(i), casos().at(i).xml) << casos().at(i).nome;
+}
+
+TEST_F(Estranhos, CsvDevolveOValorExato) {
+    const QList<QStringList> lido = leCsv(QString::fromUtf8(exporta(FormatoExportacao::Csv)));
+    ASSERT_EQ(lido.size(), casos().size() + 1);
+    EXPECT_EQ(lido.at(0), (QStringList{"Texto; \"livre\"", "Nº"}));
+    for (qsizetype i = 0; i < casos().size(); ++i)
+        EXPECT_EQ(lido.at(i + 1), (QStringList{casos().at(i).valor, QString::number(i)})) << casos().at(i).nome;
+}
+
+TEST_F(Estranhos, HtmlSemMarcacaoDoValorEComAsQuebras) {
+    const QString h = QString::fromUtf8(exporta(FormatoExportacao::Html));
+    EXPECT_FALSE(h.contains(QStringLiteral("<x a=")));
+    EXPECT_TRUE(h.contains(QStringLiteral("]]&gt; &amp; &lt;x a=&quot;1&quot;&gt; 'q'")));
+    EXPECT_TRUE(h.contains(QStringLiteral("<td>linha1<br>linha2</td>")));
+    EXPECT_TRUE(h.contains(QStringLiteral("<td>x<br>y</td>")));  // a lone carriage return breaks too
 }
 
 // ---------------------------------------------------------------- files

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 #include "app/core/MessageService.h"
 #include "lookup/grid/GradeModelo.h"
 
@@ -63,6 +65,29 @@ QString limpaXml(const QString& s) {
             continue;
         r.append(c);
     }
+    return r;
+}
+
+// A SYLK text cell. A record is one line: a line break inside the text is
+// written as ESC, blank, ':' (what spreadsheet programs write and read back as
+// a break); other control characters, ESC above all, are left out.
+QString textoSylk(const QString& s) {
+    QString r;
+    r.reserve(s.size() + 2);
+    r.append(QLatin1Char('"'));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u == '\r' || u == '\n') {
+            if (u == '\r' && i + 1 < s.size() && s.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            r.append(QLatin1String("\x1B :"));
+        } else if (u == ';') {
+            r.append(QLatin1String(";;"));  // a single ';' would end the field
+        } else if (u >= 0x20 || u == '\t') {
+            r.append(s.at(i));
+        }
+    }
+    r.append(QLatin1Char('"'));
     return r;
 }
 
@@ -129,8 +154,10 @@ bool exportaHtml(const GradeModelo& m, const QList<int>& colunas, QIODevice& sai
         for (int c : colunas) {
             s.add(m.numerica(c) ? "<td class=\"n\">" : "<td>");
             QString t = m.texto(r, c).toHtmlEscaped();
-            if (t.contains(QLatin1Char('\n')))
-                t.replace(QLatin1String("\r\n"), QLatin1String("<br>")).replace(QLatin1Char('\n'), QLatin1String("<br>"));
+            if (t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')))
+                t.replace(QLatin1String("\r\n"), QLatin1String("<br>"))
+                    .replace(QLatin1Char('\r'), QLatin1String("<br>"))
+                    .replace(QLatin1Char('\n'), QLatin1String("<br>"));
             s.add(t);
             s.add("</td>");
         }
@@ -253,14 +280,8 @@ bool exportaSylk(const GradeModelo& m, const QList<int>& colunas, QIODevice& sai
               .arg(colunas.size())
               .arg(linhas)
               .arg(std::max<qsizetype>(colunas.size() - 1, 0)));
-    auto texto = [](const QString& t) {
-        // A ';' ends a field in SYLK unless doubled; a record is one line.
-        QString q = semQuebras(t);
-        q.replace(QLatin1Char(';'), QLatin1String(";;"));
-        return QLatin1Char('"') + q + QLatin1Char('"');
-    };
     for (qsizetype i = 0; i < colunas.size(); ++i)
-        s.add(QStringLiteral("C;Y1;X%1;K%2\r\n").arg(i + 1).arg(texto(tituloDe(m, colunas.at(i)))));
+        s.add(QStringLiteral("C;Y1;X%1;K%2\r\n").arg(i + 1).arg(textoSylk(tituloDe(m, colunas.at(i)))));
     for (int r = 0; r < linhas; ++r) {
         for (qsizetype i = 0; i < colunas.size(); ++i) {
             const int c = colunas.at(i);
@@ -268,13 +289,15 @@ bool exportaSylk(const GradeModelo& m, const QList<int>& colunas, QIODevice& sai
             if (v.isNull() && !m.coluna(c).chave)
                 continue;
             QString k;
-            if (m.numerica(c) && !m.coluna(c).chave) {
-                if (v.metaType().id() == QMetaType::Double)
+            const bool decimal = v.metaType().id() == QMetaType::Double;
+            // An infinite value has no SYLK number: it goes as the text shown.
+            if (m.numerica(c) && !m.coluna(c).chave && (!decimal || std::isfinite(v.toDouble()))) {
+                if (decimal)
                     k = QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
                 else
                     k = QString::number(v.toLongLong());
             } else {
-                k = texto(m.texto(r, c));
+                k = textoSylk(m.texto(r, c));
             }
             QString l = QStringLiteral("C;Y");
             l += QString::number(r + 2);
