@@ -53,7 +53,8 @@ TelaNavegacao::Definicao definicao() {
 }
 
 // Characters the code column can hold: the declared length of a text column,
-// or, for a numeric column, the longest code stored.
+// or, for a numeric column, the longest code stored. Called right after the
+// read, while every row is in the model (no search applied yet).
 int tamanhoCodigo(const QSqlDatabase& db, const GradeModelo& m) {
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("pragma table_info(\"ITEM\")")))
@@ -66,7 +67,7 @@ int tamanhoCodigo(const QSqlDatabase& db, const GradeModelo& m) {
             }
     const int c = m.colunaDe(QStringLiteral("CODITEM"));
     qsizetype maior = 0;
-    for (int i = 0; c >= 0 && i < m.totalLinhas() && i < m.rowCount(); ++i)
+    for (int i = 0; c >= 0 && i < m.rowCount(); ++i)
         maior = std::max(maior, m.valor(i, c).toString().size());
     return int(maior);
 }
@@ -78,11 +79,12 @@ TFrm_Produtos::TFrm_Produtos(Shell& shell, QWidget* parent) : TelaNavegacao(shel
     setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 
-void TFrm_Produtos::FormActivate() {
-    TelaNavegacao::FormActivate();
+void TFrm_Produtos::aposAbrir() { tamanhoCodigo_ = tamanhoCodigo(shell_.dm().conLite(), *modelo()); }
+
+void TFrm_Produtos::ajustaColunas() {
     const int c = modelo()->colunaDe(QStringLiteral("CODITEM"));
     if (c >= 0)
-        grade()->setColumnWidth(c, tamanhoCodigo(shell_.dm().conLite(), *modelo()) < 13 ? 80 : 170);
+        grade()->setColumnWidth(c, tamanhoCodigo_ < 13 ? 80 : 170);
 }
 
 }  // namespace tv

@@ -161,6 +161,8 @@ bool TelaNavegacao::AbreConsulta() {
         shell_.dm().abreConLite();
     lido_ = carimbo();
     const bool ok = modelo_->carrega(shell_.dm().conLite(), def_.sql, {}, &erro);
+    if (ok)
+        aposAbrir();
     // The search text typed before survives a reload.
     if (ok && !filtro.isEmpty())
         modelo_->defineFiltro(filtro, def_.camposPesquisa, ModoPesquisa::Inicio);
@@ -175,7 +177,6 @@ bool TelaNavegacao::AbreConsulta() {
         mensagens().ShowMessage(textoSituacaoAtipica(erro));
         return false;
     }
-    aposAbrir();
     return true;
 }
 
@@ -183,6 +184,7 @@ void TelaNavegacao::FormActivate() {
     shell_.voltaPaginaInicial();
     if (!modelo_->carregado() || !lido_.valido || !(carimbo() == lido_))
         AbreConsulta();
+    ajustaColunas();
     if (shell_.settings().bMostraTempo)
         lbTempo_->setText(tv::textoTempo(shell_.cTempoFrm()) + QStringLiteral("  = Resol:") +
                           QString::number(width()) + QStringLiteral(" x ") + QString::number(height()));
@@ -228,6 +230,14 @@ bool TelaNavegacao::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
     return QWidget::event(e);
+}
+
+void TelaNavegacao::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // A window manager may show the window without activating it (focus
+    // stealing prevention): the list must not stay empty until a click.
+    if (!isActiveWindow())
+        FormActivate();
 }
 
 void TelaNavegacao::keyPressEvent(QKeyEvent* e) {

@@ -66,7 +66,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // Esc: false = same as the back button; true = close from any page.
     virtual bool escFecha() const = 0;
+    // Right after the rows are read, before the search text is applied again.
     virtual void aposAbrir() {}
+    // Activation step between reading the rows and showing the time.
+    virtual void ajustaColunas() {}
+    void showEvent(QShowEvent* e) override;
     void mostraPagina(Pagina p);
 
     Shell& shell_;

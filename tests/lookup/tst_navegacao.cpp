@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "MessageRecorder.h"
 #include "ShellNavegacao.h"
 #include "TestDirs.h"
@@ -184,6 +186,91 @@ TEST_F(Navegacao, ProdutosCodigoLongoGanhaColunaLarga) {
     TFrm_Produtos t(shell_);
     t.FormActivate();
     EXPECT_EQ(t.grade()->columnWidth(t.modelo()->colunaDe("CODITEM")), 170);
+}
+
+// Esc: the client screen backs out of "Detalhe" first; the product screen
+// closes from any page. From the search box the key reaches the window too.
+struct CasoEsc {
+    const char* nome;
+    bool produtos;
+    TelaNavegacao::Pagina pagina;
+    bool naPesquisa;  // the search box is open and has the focus
+    bool fecha;
+};
+
+class EscNavegacao : public Navegacao, public ::testing::WithParamInterface<CasoEsc> {};
+
+TEST_P(EscNavegacao, RegraDaTela) {
+    const CasoEsc& c = GetParam();
+    std::unique_ptr<TelaNavegacao> t;
+    if (c.produtos)
+        t = std::make_unique<TFrm_Produtos>(shell_);
+    else
+        t = std::make_unique<TFrm_Clientes>(shell_);
+    t->show();
+    t->FormActivate();
+    QWidget* alvo = t->grade();
+    if (c.naPesquisa) {
+        t->btnPesquisaClick();
+        ASSERT_TRUE(t->pesquisa()->isVisible());
+        alvo = t->pesquisa()->edit();
+        QTest::keyClicks(alvo, "m");
+    }
+    if (c.pagina == TelaNavegacao::Detalhe) {
+        t->btnDetalheClick();
+        alvo = t.get();
+    }
+    ASSERT_EQ(t->paginaAtual(), c.pagina);
+    const int antes = shell_.voltasInicio;
+    QTest::keyClick(alvo, Qt::Key_Escape);
+    EXPECT_EQ(t->isVisible(), !c.fecha);
+    if (c.fecha) {
+        EXPECT_GT(shell_.voltasInicio, antes);  // the main window back on its home page
+    } else {
+        EXPECT_EQ(t->paginaAtual(), TelaNavegacao::Consulta);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EscNavegacao,
+    ::testing::Values(CasoEsc{"clientes_detalhe", false, TelaNavegacao::Detalhe, false, false},
+                      CasoEsc{"clientes_consulta", false, TelaNavegacao::Consulta, false, true},
+                      CasoEsc{"clientes_pesquisa", false, TelaNavegacao::Consulta, true, true},
+                      CasoEsc{"produtos_detalhe", true, TelaNavegacao::Detalhe, false, true},
+                      CasoEsc{"produtos_consulta", true, TelaNavegacao::Consulta, false, true},
+                      CasoEsc{"produtos_pesquisa", true, TelaNavegacao::Consulta, true, true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Navegacao, ProdutosLarguraDoCodigoPeloQueATabelaGuardaNaoPelaPesquisa) {
+    ASSERT_TRUE(shell_.produto(7891234567890LL, "PRODUTO COM EAN", 1, 1));
+    TFrm_Produtos t(shell_);
+    t.FormActivate();
+    const int cod = t.modelo()->colunaDe("CODITEM");
+    ASSERT_EQ(t.grade()->columnWidth(cod), 170);
+    // The search leaves only short codes on view; the rows are read again.
+    t.btnPesquisaClick();
+    t.pesquisa()->edit()->setText("100");
+    ASSERT_EQ(t.modelo()->rowCount(), 2);
+    ASSERT_TRUE(shell_.executa("update ITEM set SALATUAL = 5 where CODITEM = 1001"));
+    t.FormActivate();
+    EXPECT_EQ(t.modelo()->rowCount(), 2);  // the search survives the reload
+    EXPECT_EQ(t.grade()->columnWidth(cod), 170);
+    // Without the long code the column narrows at the next read.
+    ASSERT_TRUE(shell_.executa("delete from ITEM where CODITEM = 7891234567890"));
+    t.FormActivate();
+    EXPECT_EQ(t.grade()->columnWidth(cod), 80);
+}
+
+TEST_F(Navegacao, MostrarSemAtivarJaLeALista) {
+    // A window manager may show a window without activating it: the list and
+    // the time must be there all the same.
+    TFrm_Produtos t(shell_);
+    ASSERT_FALSE(t.modelo()->carregado());
+    t.show();
+    EXPECT_EQ(t.modelo()->rowCount(), 3);
+    EXPECT_TRUE(t.textoTempo().startsWith(QStringLiteral("Tempo:")));
+    EXPECT_EQ(t.grade()->columnWidth(t.modelo()->colunaDe("CODITEM")), 80);
+    EXPECT_TRUE(msgs_.registros().isEmpty());
 }
 
 TEST_F(Navegacao, ErroNaConsultaEAvisadoEATelaContinua) {

@@ -231,6 +231,52 @@ TEST_F(RelatorioRota, VoltarNoClienteVoltaParaRotaENaRotaFecha) {
     EXPECT_FALSE(t.isVisible());
 }
 
+// Esc backs out like the back button; with the export chooser open it only
+// closes the chooser.
+struct CasoEscRota {
+    const char* nome;
+    TFrmRelatorioRota::Pagina pagina;
+    bool escolhaAberta;
+    bool fecha;
+    TFrmRelatorioRota::Pagina depois;
+};
+
+class EscRota : public RelatorioRota, public ::testing::WithParamInterface<CasoEscRota> {};
+
+TEST_P(EscRota, ComoOVoltar) {
+    dadosPadrao();
+    const CasoEscRota& c = GetParam();
+    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    t.show();
+    t.FormActivate();
+    if (c.pagina == TFrmRelatorioRota::TabClientes)
+        t.SpeedButton1Click();
+    else
+        t.abas()->setCurrentIndex(c.pagina);
+    ASSERT_EQ(t.paginaAtual(), c.pagina);
+    if (c.escolhaAberta)
+        t.btnExportGridClick();
+    Grade* g = t.gradeAtiva();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Escape);
+    EXPECT_EQ(t.isVisible(), !c.fecha);
+    EXPECT_FALSE(t.escolha()->isVisible());
+    if (!c.fecha) {
+        EXPECT_EQ(t.paginaAtual(), c.depois);
+    }
+    EXPECT_TRUE(abertos_.isEmpty());  // nothing exported on the way
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EscRota,
+    ::testing::Values(
+        CasoEscRota{"rota_fecha", TFrmRelatorioRota::TabRota, false, true, TFrmRelatorioRota::TabRota},
+        CasoEscRota{"cidade_fecha", TFrmRelatorioRota::TabCidade, false, true, TFrmRelatorioRota::TabCidade},
+        CasoEscRota{"cliente_volta", TFrmRelatorioRota::TabClientes, false, false, TFrmRelatorioRota::TabRota},
+        CasoEscRota{"escolha_so_fecha_a_escolha", TFrmRelatorioRota::TabClientes, true, false,
+                    TFrmRelatorioRota::TabClientes}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(RelatorioRota, ExecucaoModalTerminaPeloVoltar) {
     dadosPadrao();
     TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
