@@ -173,7 +173,9 @@ bool TelaNavegacao::AbreConsulta() {
                 break;
             }
     QApplication::restoreOverrideCursor();
+    falhou_ = !ok;
     if (!ok) {
+        carimboFalha_ = carimbo();
         mensagens().ShowMessage(textoSituacaoAtipica(erro));
         return false;
     }
@@ -182,7 +184,9 @@ bool TelaNavegacao::AbreConsulta() {
 
 void TelaNavegacao::FormActivate() {
     shell_.voltaPaginaInicial();
-    if (!modelo_->carregado() || !lido_.valido || !(carimbo() == lido_))
+    const Carimbo agora = carimbo();
+    const bool velho = !modelo_->carregado() || !lido_.valido || !(agora == lido_);
+    if (velho && !(falhou_ && agora == carimboFalha_))
         AbreConsulta();
     ajustaColunas();
     if (shell_.settings().bMostraTempo)
@@ -238,6 +242,11 @@ void TelaNavegacao::showEvent(QShowEvent* e) {
     // stealing prevention): the list must not stay empty until a click.
     if (!isActiveWindow())
         FormActivate();
+}
+
+void TelaNavegacao::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    falhou_ = false;  // the next showing tries the read again
 }
 
 void TelaNavegacao::keyPressEvent(QKeyEvent* e) {

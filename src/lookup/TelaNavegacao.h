@@ -71,6 +71,7 @@ protected:
     // Activation step between reading the rows and showing the time.
     virtual void ajustaColunas() {}
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void mostraPagina(Pagina p);
 
     Shell& shell_;
@@ -98,6 +99,11 @@ private:
     };
     Carimbo carimbo() const;
     Carimbo lido_;
+    // A read that failed while the screen is on view, and the file's state
+    // then: closing the error box activates the window again, and the read
+    // must not be retried (and reported) over and over.
+    bool falhou_ = false;
+    Carimbo carimboFalha_;
 };
 
 }  // namespace tv

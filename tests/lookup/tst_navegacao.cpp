@@ -281,3 +281,25 @@ TEST_F(Navegacao, ErroNaConsultaEAvisadoEATelaContinua) {
     EXPECT_TRUE(msgs_.registros().at(0).texto.startsWith(QStringLiteral("Situação Atípica encontrado no Sistema\r\r")));
     EXPECT_EQ(t.modelo()->rowCount(), 0);
 }
+
+TEST_F(Navegacao, ErroNaConsultaAvisadoUmaVezPorExibicao) {
+    ASSERT_TRUE(shell_.executa("drop table CLIENTES"));
+    TFrm_Clientes t(shell_);  // read at creation: the first report
+    ASSERT_EQ(msgs_.registros().size(), 1);
+    t.show();
+    // Closing the error box activates the window again, more than once.
+    t.FormActivate();
+    t.FormActivate();
+    EXPECT_EQ(msgs_.registros().size(), 1);
+    EXPECT_TRUE(t.isVisible());
+    // Shown again later: tried again, reported again.
+    t.close();
+    t.show();
+    EXPECT_EQ(msgs_.registros().size(), 2);
+    // Once the table is back the next activation reads it.
+    ASSERT_TRUE(shell_.executa("create table CLIENTES (CODIGO_CLI INTEGER, FANT_CLI varchar(50))"));
+    ASSERT_TRUE(shell_.executa("insert into CLIENTES values (5, 'Novo')"));
+    t.FormActivate();
+    EXPECT_EQ(t.modelo()->rowCount(), 1);
+    EXPECT_EQ(msgs_.registros().size(), 2);
+}
