@@ -261,6 +261,41 @@ TEST_F(Navegacao, ProdutosLarguraDoCodigoPeloQueATabelaGuardaNaoPelaPesquisa) {
     EXPECT_EQ(t.grade()->columnWidth(cod), 80);
 }
 
+// The code column: 80 wide when the column holds fewer than 13 characters
+// (its declared length, or the longest code of a numeric column), else 170.
+struct CasoLarguraCodigo {
+    const char* nome;
+    const char* tipo;  // declared type of CODITEM
+    QVariant codigo;
+    int largura;
+};
+
+class LarguraCodigo : public Navegacao, public ::testing::WithParamInterface<CasoLarguraCodigo> {};
+
+TEST_P(LarguraCodigo, PeloTamanhoDaColuna) {
+    const CasoLarguraCodigo& c = GetParam();
+    ASSERT_TRUE(shell_.executa("drop table ITEM"));
+    ASSERT_TRUE(shell_.executa(QStringLiteral("create table ITEM (CODITEM %1 not null, DESCRICAO varchar(60), "
+                                              "UNIDADE varchar(3), VENDANORM numeric(14,4), SALATUAL numeric(14,4), "
+                                              "DESCNUM varchar(30), MARCA varchar(30), GRUPO varchar(10), "
+                                              "QTD_CAIXA integer, STATUS_ITM varchar(1))")
+                                   .arg(QLatin1String(c.tipo))));
+    ASSERT_TRUE(shell_.executa("insert into ITEM (CODITEM, DESCRICAO) values (?, 'X')", {c.codigo}));
+    TFrm_Produtos t(shell_);
+    t.FormActivate();
+    ASSERT_EQ(t.modelo()->rowCount(), 1);
+    EXPECT_EQ(t.grade()->columnWidth(t.modelo()->colunaDe("CODITEM")), c.largura);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LarguraCodigo,
+    ::testing::Values(CasoLarguraCodigo{"numerico_curto", "BIGINT", 123456789012LL, 80},
+                      CasoLarguraCodigo{"numerico_de_13", "BIGINT", 7891234567890LL, 170},
+                      CasoLarguraCodigo{"declarado_12", "varchar(12)", "1", 80},
+                      CasoLarguraCodigo{"declarado_13", "varchar(13)", "1", 170},
+                      CasoLarguraCodigo{"declarado_20", "VARCHAR (20)", "ABC", 170}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(Navegacao, MostrarSemAtivarJaLeALista) {
     // A window manager may show a window without activating it: the list and
     // the time must be there all the same.
