@@ -75,6 +75,14 @@ QString textoSylk(const QString& s) {
     QString r;
     r.reserve(s.size() + 2);
     r.append(QLatin1Char('"'));
+    bool simples = true;
+    for (QChar c : s)
+        simples = simples && c.unicode() >= 0x20 && c != QLatin1Char(';');
+    if (simples) {
+        r.append(s);
+        r.append(QLatin1Char('"'));
+        return r;
+    }
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t u = s.at(i).unicode();
         if (u == '\r' || u == '\n') {
