@@ -280,9 +280,10 @@ bool Tdm::addCampoTabelaLocal(const QString& tabela, const QString& campo, const
                               const QString& padrao) {
     if (ChecaCampoTabelaLocal(tabela, campo))
         return true;
-    // Table, column, type and default are the program's own constants.
-    const QString sql = QStringLiteral(" ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + campo +
-                        QLatin1Char(' ') + tipo + QLatin1Char(' ') + padrao + QLatin1Char(';');
+    // Type and default are the program's own constants; the names are quoted.
+    const QString sql = QStringLiteral(" ALTER TABLE ") + citaIdentificador(tabela.trimmed()) +
+                        QStringLiteral(" ADD ") + citaIdentificador(campo) + QLatin1Char(' ') + tipo +
+                        QLatin1Char(' ') + padrao + QLatin1Char(';');
     QString erro;
     if (!executaScript({sql}, &erro)) {
         mensagens().eShowMessage(QStringLiteral("Erro na criação do campo: ") + campo +
@@ -322,13 +323,18 @@ bool Tdm::ChecaTemPedidosPendentes() {
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select LOTE_WEB from Pedidos"))) {
+    if (!q.exec(QStringLiteral("select * from Pedidos"))) {
         mensagens().eShowMessage(textoErroDm(textoErroSql(q.lastError())));
+        return true;
+    }
+    const int lote = q.record().indexOf(QStringLiteral("LOTE_WEB"));
+    if (lote < 0) {
+        mensagens().eShowMessage(textoErroDm(QStringLiteral("Campo LOTE_WEB não encontrado em Pedidos")));
         return true;
     }
     // An empty or NULL batch number reads as 0: not sent yet.
     while (q.next())
-        if (q.value(0).toInt() == 0)
+        if (q.value(lote).toInt() == 0)
             return true;
     return false;
 }

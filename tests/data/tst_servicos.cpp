@@ -79,6 +79,10 @@ TEST_F(DadosTest, AddCampoTabelaLocalAcrescentaSoQuandoFalta) {
     EXPECT_TRUE(dm->addCampoTabelaLocal("SIRBDOC", "OBS_DOC", "varchar(10)", ""));
     EXPECT_TRUE(dm->ChecaCampoTabelaLocal("SIRBDOC", "Dias_Doc"));
     EXPECT_EQ(db.linhas("SELECT CODIGO_DOC, Dias_Doc, OBS_DOC FROM SIRBDOC"), QStringList{"3|28|<null>"});
+    // Names are quoted: a keyword is a column name like any other.
+    EXPECT_TRUE(dm->addCampoTabelaLocal(" SIRBDOC ", "Order", "INTEGER", "DEFAULT 2"));
+    EXPECT_TRUE(dm->ChecaCampoTabelaLocal("SIRBDOC", "Order"));
+    EXPECT_EQ(db.linhas("SELECT \"Order\" FROM SIRBDOC"), QStringList{"2"});
     EXPECT_TRUE(rec.registros().isEmpty()) << rec.textos().join(" / ").toStdString();
 }
 
@@ -137,6 +141,14 @@ TEST_F(DadosTest, ChecaTemPedidosPendentesSemLerOsPedidosNaoLiberaNada) {
     ASSERT_TRUE(rec.registros().isEmpty());
     EXPECT_TRUE(dm->ChecaTemPedidosPendentes());
     EXPECT_EQ(rec.textos(), QStringList{"=>no such table: Pedidos"});
+
+    // A table without the batch column cannot prove anything was sent.
+    rec.limpa();
+    dm->ExecutaSqlDiretoLocal("CREATE TABLE PEDIDOS (CODIGO_PED INTEGER)");
+    EXPECT_TRUE(dm->ChecaTemPedidosPendentes());
+    ASSERT_EQ(rec.textos().size(), 1);
+    EXPECT_TRUE(rec.textos()[0].startsWith("=>")) << rec.textos()[0].toStdString();
+    EXPECT_TRUE(rec.textos()[0].contains("LOTE_WEB")) << rec.textos()[0].toStdString();
 }
 
 TEST_F(DadosTest, ExecutaSqlDiretoLocalRodaScriptsEAvisaOErro) {
