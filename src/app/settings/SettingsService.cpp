@@ -129,7 +129,15 @@ bool BuscaDadosVendedor(Tdm& dm, Settings& s) {
             throw ErroConfiguracao(q.lastError().text());
         if (!q.next())
             return false;
-        const auto campo = [&](const char* nome) { return q.value(QLatin1String(nome)); };
+        const QSqlRecord rec = q.record();
+        // A column the row lacks stops the load like any other error.
+        const auto campo = [&](const char* nome) {
+            const int i = rec.indexOf(QLatin1String(nome));
+            if (i < 0)
+                throw ErroConfiguracao(QStringLiteral("Campo %1 não encontrado na tabela DADOS")
+                                           .arg(QLatin1String(nome)));
+            return q.value(i);
+        };
         if (campo("COPIA").toString().trimmed().isEmpty())
             return false;
 
@@ -140,7 +148,6 @@ bool BuscaDadosVendedor(Tdm& dm, Settings& s) {
         s.wEdtNomeVendedor = campo("NOME_VEN").toString();
         s.wedtEmpresa = campo("EMPRESA").toString();
         s.wedtVendedor = campo("VENDEDOR").toString();
-        const QSqlRecord rec = q.record();
         if (dm.ChecaCampoTabelaLocal(QStringLiteral("DADOS"), QStringLiteral("SEV_EXI_PED")))
             s.bMostraPedidosJaExportados = campo("SEV_EXI_PED").toString() == QLatin1String("S");
 
@@ -193,13 +200,21 @@ bool gravaLinha(Tdm& dm, Settings& s, const RegistroProvisionamento& reg, const 
 
         QSqlDatabase db = dm.conLite();
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("select rowid as TV_ROWID, * from DADOS")))
+        if (!q.exec(QStringLiteral("select * from DADOS")))
             throw ErroConfiguracao(q.lastError().text());
         const bool existe = q.next();
         const QSqlRecord rec = q.record();
-        const QVariant rowid = existe ? q.value(0) : QVariant();
         const bool linhaNova = !existe || q.value(QStringLiteral("TAB_PRECO")).toString().isEmpty();
         q.finish();
+        // The row read above is the first of the table scan; the update
+        // addresses that same row.
+        QVariant rowid;
+        if (existe) {
+            if (!q.exec(QStringLiteral("select rowid from DADOS order by rowid limit 1")) || !q.next())
+                throw ErroConfiguracao(q.lastError().text());
+            rowid = q.value(0);
+            q.finish();
+        }
 
         // Column -> value, written in one bound statement.
         QList<QPair<QString, QVariant>> valores = {
@@ -325,13 +340,16 @@ QString backUp(Tdm& dm) {
     if (!QFile::rename(temporario, destino))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(destino).toStdString());
 
-    const qint64 ms = inicio.msecsTo(QDateTime::currentDateTime());
-    const QString decorrido = QStringLiteral("%1: %2: %3.%4")
-                                  .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
-                                  .arg((ms / 60000) % 60, 2, 10, QLatin1Char('0'))
-                                  .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
-                                  .arg(ms % 1000, 3, 10, QLatin1Char('0'));
-    return textoStatusVersao() + QStringLiteral("-Bpk: ") + decorrido;
+    return textoStatusVersao() + QStringLiteral("-Bpk: ") +
+           textoDuracaoBackup(inicio.msecsTo(QDateTime::currentDateTime()));
+}
+
+QString textoDuracaoBackup(qint64 ms) {
+    return QStringLiteral("%1: %2: %3.%4")
+        .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+        .arg((ms / 60000) % 60, 2, 10, QLatin1Char('0'))
+        .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
 }  // namespace tv

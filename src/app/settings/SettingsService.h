@@ -52,5 +52,7 @@ bool GravaDadosVendedor(Tdm& dm, Settings& s, const QString& arquivoProvisioname
 // text "ERP VOLTEN - Tarvelle V<version>-Bpk: hh: nn: ss.zzz". Throws
 // std::runtime_error carrying the system's message on failure.
 QString backUp(Tdm& dm);
+// Elapsed time of a backup as "hh: nn: ss.zzz" (a quarter second: "00: 00: 00.250").
+QString textoDuracaoBackup(qint64 ms);
 
 }  // namespace tv

@@ -189,6 +189,20 @@ TEST_F(Configuracoes, CfgPrevenEmBrancoIndicaInstalacaoNaoConfigurada) {
     EXPECT_TRUE(s.sTema.isEmpty());
 }
 
+// An older row without the company type: the load stops right there, after
+// the identifier, and the installation counts as not configured.
+TEST_F(Configuracoes, ColunaAusenteParaACargaComoErro) {
+    exec("ALTER TABLE DADOS DROP COLUMN CFG_TP_EMP");
+    insereLinha();
+    EXPECT_FALSE(BuscaDadosVendedor(*dm, s));
+    ASSERT_EQ(rec.registros().size(), 1);
+    EXPECT_TRUE(rec.registros()[0].texto.startsWith("Situação Atípica encontrado no Sistema\r\r"));
+    EXPECT_TRUE(rec.registros()[0].texto.contains("CFG_TP_EMP")) << rec.registros()[0].texto.toStdString();
+    EXPECT_EQ(s.sNoCopia, "X9Y8Z7");
+    EXPECT_TRUE(s.CNPJ_Emp.isEmpty());
+    EXPECT_TRUE(s.sTema.isEmpty());
+}
+
 TEST_F(Configuracoes, FormaPagamentoPadraoDaColunaQuandoExiste) {
     ASSERT_TRUE(dm->addCampoTabelaLocal("DADOS", "CFG_RB_DOC", "INTEGER", ""));
     insereLinha({{"CFG_RB_DOC", 7}});
@@ -243,6 +257,39 @@ TEST_F(Configuracoes, SalvarDeNovoMantemRegrasEEsvaziaOResto) {
 
     ASSERT_TRUE(GravaDadosVendedor(*dm, s, ini, QStringLiteral("Radiant")));
     EXPECT_EQ(valor("TEMA").toString(), "Radiant");
+}
+
+// The save writes the row the load reads: the first of the table, even when
+// an older file holds a second row whose identifier sorts before it.
+TEST_F(Configuracoes, SalvarGravaAPrimeiraLinhaQueACargaLe) {
+    insereLinha({{"COPIA", "ZZ0001"}});
+    insereLinha({{"COPIA", "AA0002"}, {"EMPRESA", "Segunda Linha"}});
+    ASSERT_TRUE(BuscaDadosVendedor(*dm, s));
+    ASSERT_EQ(s.sNoCopia, "ZZ0001");
+
+    ASSERT_TRUE(GravaDadosVendedor(*dm, s, escreveIni(kIniPadrao), QString()))
+        << rec.textos().join(" | ").toStdString();
+    EXPECT_EQ(linhas(), 2);
+    EXPECT_EQ(s.sNoCopia, "A1B2C3");
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("select COPIA, EMPRESA from DADOS order by rowid"));
+    QStringList linhasGravadas;
+    while (q.next())
+        linhasGravadas << q.value(0).toString() + "|" + q.value(1).toString();
+    EXPECT_EQ(linhasGravadas,
+              (QStringList{"A1B2C3|Distribuidora São João D'Ávila Ltda", "AA0002|Segunda Linha"}));
+}
+
+TEST(DuracaoBackup, HorasMinutosSegundosEMilissegundos) {
+    const QList<QPair<qint64, QString>> casos = {
+        {0, "00: 00: 00.000"},
+        {250, "00: 00: 00.250"},
+        {59999, "00: 00: 59.999"},
+        {60000, "00: 01: 00.000"},
+        {3723004, "01: 02: 03.004"},
+    };
+    for (const auto& [ms, texto] : casos)
+        EXPECT_EQ(textoDuracaoBackup(ms), texto) << ms;
 }
 
 TEST_F(Configuracoes, PedidoPendenteImpedeSalvar) {
