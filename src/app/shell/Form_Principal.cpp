@@ -325,6 +325,14 @@ void TFrm_Principal::FormCreate() {
     tc_Frm_Principal->addWidget(TabMain);
     tc_Frm_Principal->addWidget(tabConfiguracoes);
     tc_Frm_Principal->addWidget(tabRelatorios);
+    // The page captions; the strip that would show them stays hidden.
+    TabMain->setWindowTitle(QStringLiteral("MAIN"));
+    tabConfiguracoes->setWindowTitle(QStringLiteral("CONFIGURAÇÕES"));
+    tabRelatorios->setWindowTitle(QStringLiteral("RELATÓRIOS"));
+    connect(tc_Frm_Principal, &QStackedWidget::currentChanged, this, [this] {
+        if (tc_Frm_Principal->currentWidget() == tabConfiguracoes)
+            tbcConfiguracoes->setCurrentWidget(TabDadosConfg);
+    });
     v->addWidget(tc_Frm_Principal, 1);
 
     lbtempo = new QLabel;

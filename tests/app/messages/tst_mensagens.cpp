@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "app/core/Form_Mensagem.h"
@@ -97,6 +99,60 @@ TEST(Mensagem, LayoutsDosDoisDialogos) {
     EXPECT_EQ(f1.size(), principal.size());
     f1.Exibir_Mensagem("ALERTA", "ALERTA", "T", "linha 1\r\rlinha 2", "OK", "", kCorCinza, kCorCinza);
     EXPECT_EQ(f1.mensagem()->text(), "linha 1\n\nlinha 2");
+}
+
+// Every element of both panels where the layout puts it: title on top, the
+// message below it with 10-pixel margins, the icon below the message, the
+// button row 41 high and 20 from the panel's bottom (at 228 in the twin).
+TEST(Mensagem, GeometriaDosPaineis) {
+    struct Caso {
+        bool compacta;
+        QSize painel;
+        QRect titulo;
+        QRect mensagem;
+        int iconeAltura;
+        int iconeTopo;  // -1: anywhere below the message
+        int botoesTopo;
+    };
+    const Caso casos[] = {
+        {false, {240, 321}, {0, 0, 240, 33}, {10, 33, 220, 151}, 58, -1, 321 - 20 - 41},
+        {true, {240, 289}, {0, 0, 240, 33}, {10, 33, 220, 76}, 66, 119, 228},
+    };
+    QWidget principal;
+    principal.resize(900, 700);
+    for (const Caso& c : casos) {
+        std::unique_ptr<TFrm_Mensagem> f(c.compacta ? new TFrm_Mensagem2(&principal)
+                                                    : new TFrm_Mensagem(&principal));
+        pergunta(*f);
+        f->show();
+        const char* nome = c.compacta ? "TFrm_Mensagem2" : "TFrm_Mensagem";
+        EXPECT_EQ(f->size(), principal.size()) << nome;
+        EXPECT_EQ(f->painel()->size(), c.painel) << nome;
+        // Centred in the dimmed window.
+        EXPECT_EQ(f->painel()->geometry().center(), f->rect().center()) << nome;
+        EXPECT_EQ(f->titulo()->geometry(), c.titulo) << nome;
+        EXPECT_EQ(f->mensagem()->geometry(), c.mensagem) << nome;
+        EXPECT_TRUE(f->mensagem()->wordWrap()) << nome;
+        auto* icone = f->findChild<QLabel*>("img_icone");
+        ASSERT_NE(icone, nullptr);
+        EXPECT_EQ(icone->height(), c.iconeAltura) << nome;
+        if (c.iconeTopo >= 0) {
+            EXPECT_EQ(icone->y(), c.iconeTopo) << nome;
+        }
+        EXPECT_GE(icone->y(), c.mensagem.bottom() + 1) << nome;
+        auto* botoes = f->findChild<QWidget*>("layout_botao");
+        ASSERT_NE(botoes, nullptr);
+        EXPECT_EQ(botoes->y(), c.botoesTopo) << nome;
+        EXPECT_EQ(botoes->height(), 41) << nome;
+        EXPECT_GE(botoes->y(), icone->y() + icone->height()) << nome;
+        for (QPushButton* b : {f->botao1(), f->botao2()})
+            EXPECT_EQ(b->size(), QSize(102, 41)) << nome;
+        // First button on the left of the row, second on the right.
+        EXPECT_EQ(f->botao1()->x(), 0) << nome;
+        EXPECT_EQ(f->botao2()->geometry().right(), botoes->width() - 1) << nome;
+        EXPECT_EQ(f->windowTitle(), "Pedidos");
+        f->hide();
+    }
 }
 
 // Through the service: a close by the window frame answers nothing, even

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -103,6 +104,48 @@ TEST_F(Principal, CriacaoMostraVersaoETempoLigado) {
     EXPECT_TRUE(janela->mostraTempo());
     EXPECT_EQ(janela->paginas()->currentWidget(), janela->paginaMain());
     EXPECT_TRUE(janela->primeiraVez());
+}
+
+TEST_F(Principal, PaginasLegendasETiles) {
+    const QList<QPair<QWidget*, QString>> paginas = {
+        {janela->paginaMain(), "MAIN"},
+        {janela->paginaConfiguracoes(), "CONFIGURAÇÕES"},
+        {janela->paginaRelatorios(), "RELATÓRIOS"},
+    };
+    for (const auto& [pagina, legenda] : paginas) {
+        EXPECT_EQ(janela->paginas()->indexOf(pagina), paginas.indexOf({pagina, legenda}));
+        EXPECT_EQ(pagina->windowTitle(), legenda);
+    }
+    const QList<QPair<QString, QWidget*>> tiles = {
+        {"Clientes", janela->paginaMain()},   {"Produtos", janela->paginaMain()},
+        {"Pedidos", janela->paginaMain()},    {"Relatório", janela->paginaMain()},
+        {"Sincronismo", janela->paginaMain()}, {"Rota", janela->paginaRelatorios()},
+        {"Saldo ", janela->paginaRelatorios()},
+    };
+    for (const auto& [legenda, pagina] : tiles) {
+        QToolButton* b = janela->tile(legenda);
+        ASSERT_NE(b, nullptr) << legenda.toStdString();
+        EXPECT_TRUE(pagina->isAncestorOf(b)) << legenda.toStdString();
+    }
+    EXPECT_EQ(janela->tile("Rota")->size(), QSize(130, 150));
+    const QStringList rotulos = [&] {
+        QStringList r;
+        for (QLabel* l : janela->paginaRelatorios()->findChildren<QLabel*>())
+            r << l->text();
+        return r;
+    }();
+    EXPECT_TRUE(rotulos.contains("RELATÓRIO"));
+    EXPECT_NE(janela->paginaRelatorios()->findChild<QPushButton*>("btnVoltar"), nullptr);
+    EXPECT_EQ(janela->paginaRelatorios()->findChild<QPushButton*>("btnVoltar")->text(), "Voltar");
+}
+
+// Reaching the settings page always starts on "Dados".
+TEST_F(Principal, PaginaDeConfiguracoesAbreEmDados) {
+    janela->subpaginasConfiguracao()->setCurrentIndex(1);
+    janela->paginas()->setCurrentWidget(janela->paginaConfiguracoes());
+    EXPECT_EQ(janela->subpaginasConfiguracao()->currentIndex(), 0);
+    EXPECT_EQ(janela->subpaginasConfiguracao()->tabText(0), "Dados");
+    EXPECT_EQ(janela->subpaginasConfiguracao()->tabText(1), "Parâmetros");
 }
 
 TEST_F(Principal, InstalacaoNovaPedeConfiguracaoInicialUmaVezSo) {
