@@ -39,6 +39,8 @@ namespace {
 constexpr QRgb kCorBarra = 0xFF0A96C3;     // toolbars and bands
 constexpr QRgb kCorInicial = 0xFFD3D3D3;   // circle before the first operation
 constexpr int kLadoTile = 150;
+// The bottom band's own caption, kept while the time display is off.
+constexpr char kRodapeDesenho[] = "ERP VOLTEN - Tarvelle V.1.0.23";
 
 const QStringList& temas() {
     static const QStringList t{QStringLiteral("Default"), QStringLiteral("Diamond"), QStringLiteral("Jet"),
@@ -302,7 +304,7 @@ TFrm_Sincroniza::TFrm_Sincroniza(Shell& shell, QWidget* parent)
     lbempresa_->setText(shell_.textoEmpresa());
     lbst_->clear();
     atualizaTileExportacao();
-    lbtempo_->setText(shell_.settings().bMostraTempo ? tv::textoTempo(inicio) : shell_.textoVersao());
+    lbtempo_->setText(shell_.settings().bMostraTempo ? tv::textoTempo(inicio) : QString::fromUtf8(kRodapeDesenho));
 }
 
 TFrm_Sincroniza::~TFrm_Sincroniza() = default;

@@ -72,7 +72,7 @@ public:
     bool emOperacao() const { return bEmOperacao_; }
     QString textoStatus() const;
     QRgb corStatus() const;
-    QString textoRodape() const;  // bottom band: elapsed time or version
+    QString textoRodape() const;  // bottom band: elapsed time or its caption
 
     QToolButton* img_Importacao() const { return img_Importacao_; }
     QToolButton* img_Exportacao() const { return img_Exportacao_; }

@@ -564,14 +564,17 @@ void ImportacaoRegistros::ImportaDadossis() {
         dm_.addCampoTabelaLocal(QStringLiteral("DADOS"), QStringLiteral("CFG_RB_DOC"), QStringLiteral("INTEGER"),
                                 QString());
 
-        QString copia, vendedor, nomeVen;
+        // The first row is the settings row; it is written back by its rowid
+        // (COPIA may be blank or repeated).
+        qint64 linhaDados = 0;
+        QString vendedor, nomeVen;
         {
             QSqlQuery ql(lite);
-            if (!ql.exec(QStringLiteral("select * from DADOS")))
+            if (!ql.exec(QStringLiteral("select rowid, * from DADOS")))
                 throw ErroPasso(erroSql(ql.lastError()));
             if (!ql.next())
                 throw ErroPasso(QStringLiteral("A configuração do vendedor não foi gravada (tabela DADOS vazia)"));
-            copia = ql.value(QStringLiteral("COPIA")).toString();
+            linhaDados = ql.value(0).toLongLong();
             vendedor = ql.value(QStringLiteral("VENDEDOR")).toString().trimmed();
             nomeVen = ql.value(QStringLiteral("NOME_VEN")).toString();
         }
@@ -622,13 +625,13 @@ void ImportacaoRegistros::ImportaDadossis() {
         // A server without CFG_DESC_ACRE reads as empty: the rule below gives "1".
         const QString descAcre = temDescAcre ? texto(valorSrv("CFG_DESC_ACRE")) : QString("");
         if (companyConfig().ehEmpresaCredito(cnpj)) {
+            // The credit features need these two rules: a blank server value
+            // must not turn the discounts off for such a company.
             define(QStringLiteral("CFG_PREVEN"), QStringLiteral("3"));
             define(QStringLiteral("CFG_DESC_ACRE"), QStringLiteral("5"));
         } else {
-            define(QStringLiteral("CFG_DESC_ACRE"), descAcre);
+            define(QStringLiteral("CFG_DESC_ACRE"), descAcre.isEmpty() ? QStringLiteral("1") : descAcre);
         }
-        if (descAcre.isEmpty())
-            define(QStringLiteral("CFG_DESC_ACRE"), QStringLiteral("1"));
         define(QStringLiteral("TAB_PRECO"), texto(valorSrv("TAB_PRECO")));
         if (companyConfig().ehEmpresaRecauchutadora(cnpj)) {
             define(QStringLiteral("CFG_TP_EMP"), 9);
@@ -645,12 +648,14 @@ void ImportacaoRegistros::ImportaDadossis() {
                 sets << citaSqlite(p.first) + QStringLiteral("=?");
             QSqlQuery up(lite);
             up.prepare(QStringLiteral("UPDATE DADOS SET ") + sets.join(QLatin1Char(',')) +
-                       QStringLiteral(" WHERE COPIA=?"));
+                       QStringLiteral(" WHERE rowid=?"));
             for (const auto& p : campos)
                 up.addBindValue(p.second);
-            up.addBindValue(copia);
+            up.addBindValue(linhaDados);
             if (!up.exec())
                 throw ErroPasso(erroSql(up.lastError()));
+            if (up.numRowsAffected() != 1)
+                throw ErroPasso(QStringLiteral("A linha de configuração não foi atualizada"));
         }
 
         // The salesperson's own record.
@@ -769,6 +774,12 @@ void ImportacaoRegistros::ImportaWebClientes(qint64& linhasInseridas) {
             if (ajuste[a] >= 0)
                 usada[size_t(ajuste[a])] = true;
         }
+        // A null or empty number in a column that has a fix-up is left empty
+        // for the fix-up: a client without a state code gets 1, not 0.
+        std::vector<bool> temAjuste(locais.size(), false);
+        for (int a = 0; a < NAJ; ++a)
+            if (ajuste[a] >= 0)
+                temAjuste[size_t(ajuste[a])] = true;
         QStringList nomesIns;
         std::vector<int> posIns(locais.size(), -1);
         for (size_t i = 0; i < locais.size(); ++i)
@@ -820,8 +831,10 @@ void ImportacaoRegistros::ImportaWebClientes(qint64& linhasInseridas) {
                     const bool nulo = r.nulo(i);
                     const std::string_view bruto = r.valor(i);
                     if (numerico(tipos[i]) && (nulo || bruto.empty())) {
-                        v.tipo = Valor::Int;
-                        v.i = 0;
+                        if (!temAjuste[size_t(d)]) {
+                            v.tipo = Valor::Int;
+                            v.i = 0;
+                        }
                     } else if (regras[i] == Rota) {
                         v.tipo = Valor::Int;
                         if (nulo || bruto.empty()) {

@@ -64,6 +64,10 @@ TEST_F(Importacao, DemoCompanyIsImportedWholeWithItsSettings) {
                                         "or length(DTALT_ITM) <> 10 or DTALT_ITM not like '20__-__-__' "
                                         "or length(DT_CAD) <> 10")),
               QStringLiteral("0"));
+    // The demo's client without route, state code, number and phone.
+    EXPECT_EQ(amb->valor(QStringLiteral("select ROTA_CLI||'|'||COD_EST||'|'||NRO_CLI||'|'||FONE_CLI from CLIENTES "
+                                        "where CODIGO_CLI = 6")),
+              QStringLiteral("0|1| | "));
     // The phone number is never taken from the server.
     EXPECT_EQ(amb->valor(QStringLiteral("select count(*) from CLIENTES where FONE_CLI <> ' '")), QStringLiteral("0"));
 
@@ -123,8 +127,8 @@ TEST_F(Importacao, WithoutPricesPerClientThePriceTableStaysEmpty) {
 
 TEST_F(Importacao, ClientNullsAndBlanksFollowTheFixUps) {
     // One client per case, all of salesperson 3; server values -> local values.
-    // A null in a numeric server column becomes 0 before any fix-up runs, so
-    // the state code's "empty becomes 1" applies only to a text column (below).
+    // A null in a numeric server column becomes 0, except where a fix-up names
+    // the column: a client without a state code gets 1.
     amb->banco.executa(QStringLiteral(
         "DELETE FROM clientes;"
         "INSERT INTO clientes (CODIGO_CLI, NOME_CLI, VENDEDOR, NRO_CLI, ROTA_CLI, COD_EST, CPF_CLI, COMPL_CLI,"
@@ -141,7 +145,7 @@ TEST_F(Importacao, ClientNullsAndBlanksFollowTheFixUps) {
         const char* coluna;
         const char* esperado;  // typeof:value
     } casos[] = {
-        {1, "NRO_CLI", "text: "},      {1, "ROTA_CLI", "integer:0"},  {1, "COD_EST", "integer:0"},
+        {1, "NRO_CLI", "text: "},      {1, "ROTA_CLI", "integer:0"},  {1, "COD_EST", "integer:1"},
         {1, "CPF_CLI", "text: "},      {1, "COMPL_CLI", "text: "},    {1, "FONE_CLI", "text: "},
         {1, "FAX_CLI", "text: "},      {1, "CONCEITO", "text:"},      {1, "BAIRRO_CLI", "text: "},
         {1, "CODTAB_CLI", "integer:0"}, {1, "COD_PG_CLI", "integer:0"}, {1, "TP_DOC", "integer:0"},
@@ -213,6 +217,72 @@ TEST_F(Importacao, CompanyListsForceTheirRules) {
     amb->banco.executa(QStringLiteral("DELETE FROM SIFICPRO WHERE CODIGO_PRO = 3"));
     ASSERT_TRUE(amb->importa()) << qPrintable(junta(amb->msgs.textos()));
     EXPECT_EQ(amb->valor(QStringLiteral("select count(*) from SIFICPRO")), QStringLiteral("2"));
+}
+
+// The company settings step alone, one server row per case: the rules the
+// local settings row ends with.
+TEST_F(Importacao, CompanySettingsRowFollowsTheImportRules) {
+    CompanyConfig cfg = companyConfigPadrao();
+    cfg.empresasCredito = {QStringLiteral("11222333000181")};
+    cfg.empresaRecauchutadora = QStringLiteral("66777888000136");
+    CompanyConfigScope escopo(cfg);
+
+    struct Caso {
+        const char* nome;
+        const char* servidor;  // SET clause for DADOSSIS
+        const char* esperado;  // CFG_PREVEN|CFG_DESC_ACRE|CFG_TP_EMP|SEV_FPGTO
+    } casos[] = {
+        {"credit company, rules set", "CNPJ='11222333000181', CFG_PREVEN='1', CFG_DESC_ACRE='2'", "3|5|1|S"},
+        {"credit company, rules null", "CNPJ='11222333000181', CFG_PREVEN=NULL, CFG_DESC_ACRE=NULL", "3|5|1|S"},
+        {"credit company, rules empty", "CNPJ='11222333000181', CFG_PREVEN='', CFG_DESC_ACRE=''", "3|5|1|S"},
+        {"ordinary company, rules empty", "CFG_PREVEN='', CFG_DESC_ACRE=NULL, SEV_FPGTO='N'", "1|1|1|N"},
+        {"ordinary company, rules set", "CFG_PREVEN='2', CFG_DESC_ACRE='4', CFG_TP_EMP=3", "2|4|3|S"},
+        {"retreading company", "CNPJ='66777888000136', CFG_TP_EMP=1, CFG_PREVEN='2'", "2|5|9|S"},
+        {"retreading company, type null", "CNPJ='66777888000136', CFG_TP_EMP=NULL", "2|5|9|S"},
+    };
+    ASSERT_TRUE(ConfiguraBDMysqlWebInicial(*amb->dm, amb->s));
+    const QString original = QStringLiteral(
+        "UPDATE DADOSSIS SET CNPJ='12345678000195', CFG_PREVEN='2', CFG_DESC_ACRE='5', CFG_TP_EMP=1, SEV_FPGTO='S'");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        amb->banco.executa(original);
+        amb->banco.executa(QStringLiteral("UPDATE DADOSSIS SET ") + QString::fromUtf8(c.servidor));
+        ImportacaoRegistros imp(*amb->dm, amb->s, amb->status);
+        imp.ImportaDadossis();
+        EXPECT_EQ(imp.ierros(), 0) << qPrintable(junta(amb->msgs.textos()));
+        EXPECT_EQ(amb->valor(QStringLiteral("select CFG_PREVEN||'|'||CFG_DESC_ACRE||'|'||CFG_TP_EMP||'|'||SEV_FPGTO "
+                                            "from DADOS")),
+                  QString::fromUtf8(c.esperado));
+        EXPECT_EQ(amb->valor(QStringLiteral("select count(*) from DADOS")), QStringLiteral("1"));
+    }
+}
+
+// The salesperson's own record: inserted when missing, renamed when the
+// settings row carries another name, never doubled.
+TEST_F(Importacao, SalespersonRecordIsInsertedOrRenamed) {
+    struct Caso {
+        const char* nome;
+        const char* local;  // VENDEDOR rows before the step
+    } casos[] = {
+        {"missing", ""},
+        {"other name", "INSERT INTO VENDEDOR (CODIGO_VEN, NOME_VEN) VALUES (3, 'Nome Antigo')"},
+        {"same name", "INSERT INTO VENDEDOR (CODIGO_VEN, NOME_VEN) VALUES (3, 'Carlos Andrade')"},
+    };
+    ASSERT_TRUE(ConfiguraBDMysqlWebInicial(*amb->dm, amb->s));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QSqlQuery q(amb->dm->conLite());
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM VENDEDOR")));
+        if (*c.local) {
+            ASSERT_TRUE(q.exec(QString::fromUtf8(c.local)));
+        }
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO VENDEDOR (CODIGO_VEN, NOME_VEN) VALUES (5, 'Outro')")));
+        ImportacaoRegistros imp(*amb->dm, amb->s, amb->status);
+        imp.ImportaDadossis();
+        EXPECT_EQ(imp.ierros(), 0) << qPrintable(junta(amb->msgs.textos()));
+        EXPECT_EQ(amb->coluna(QStringLiteral("select CODIGO_VEN||':'||NOME_VEN from VENDEDOR order by CODIGO_VEN")),
+                  (QStringList{QStringLiteral("3:Carlos Andrade"), QStringLiteral("5:Outro")}));
+    }
 }
 
 TEST_F(Importacao, OptionalServerColumnsMayBeMissing) {

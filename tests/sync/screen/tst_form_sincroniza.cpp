@@ -481,6 +481,25 @@ TEST_F(TelaSincroniza, MostrarEscolheAPagina) {
     }
 }
 
+// The bottom band: the creation time while the time display is on, its own
+// caption otherwise.
+TEST_F(TelaSincroniza, RodapeMostraTempoOuOTextoDaTela) {
+    configura();
+    for (const bool tempo : {true, false}) {
+        SCOPED_TRACE(tempo ? "tempo ligado" : "tempo desligado");
+        shell->settings().bMostraTempo = tempo;
+        TFrm_Sincroniza t(*shell);
+        if (tempo) {
+            EXPECT_TRUE(t.textoRodape().startsWith(QStringLiteral("Tempo:"))) << t.textoRodape().toStdString();
+            bool numero = false;
+            t.textoRodape().mid(6).toLongLong(&numero);
+            EXPECT_TRUE(numero) << t.textoRodape().toStdString();
+        } else {
+            EXPECT_EQ(t.textoRodape(), QStringLiteral("ERP VOLTEN - Tarvelle V.1.0.23"));
+        }
+    }
+}
+
 TEST_F(TelaSincroniza, VoltarEEsc) {
     configura();
     TFrm_Sincroniza& t = abreTela();
