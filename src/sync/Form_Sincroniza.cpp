@@ -463,7 +463,14 @@ QWidget* TFrm_Sincroniza::criaPaginaParametros() {
     edtPeriodoGrid_ = new QLineEdit(pagina);
     edtPeriodoGrid_->setObjectName(QStringLiteral("edtPeriodoGrid"));
     edtPeriodoGrid_->setValidator(soDigitos);
-    form->addRow(QStringLiteral("Período do Grid:"), edtPeriodoGrid_);
+    // The period's own "Salvar" has no action here: the page's values are
+    // saved by the "Salvar" of "Dados".
+    auto* linhaPeriodo = new QHBoxLayout;
+    linhaPeriodo->addWidget(edtPeriodoGrid_, 1);
+    auto* salvarPeriodo = new QPushButton(QStringLiteral("Salvar"), pagina);
+    salvarPeriodo->setObjectName(QStringLiteral("btnSalvarParametros"));
+    linhaPeriodo->addWidget(salvarPeriodo);
+    form->addRow(QStringLiteral("Período do Grid:"), linhaPeriodo);
     // The time switch and the theme live in the main window; shown here for
     // reference only.
     swtchExibTempo_ = new QCheckBox(pagina);

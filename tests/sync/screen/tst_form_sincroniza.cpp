@@ -1,6 +1,7 @@
 // The synchronisation screen over a real SQLite working directory: questions,
 // page rules, the settings page and its save, and the import's error path
 // against a closed server port.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -393,6 +394,55 @@ TEST_F(TelaSincroniza, ParametrosPreencheODispositivo) {
     t.btn_CONFIG_VOLTARClick();
     t.abrirConfiguracoes();
     EXPECT_EQ(t.paginaConfigAtual(), TFrm_Sincroniza::PaginaConfig::Dados);
+}
+
+// Captions of the settings pages, letter for letter; the period's "Salvar"
+// on "Parâmetros" saves nothing.
+TEST_F(TelaSincroniza, PaginasDeConfiguracoesTemSeusTextos) {
+    configura();
+    TFrm_Sincroniza& t = abreTela();
+    t.abrirConfiguracoes();
+    struct PaginaConfig {
+        int indice;
+        QString aba;
+        QStringList rotulos;
+        QStringList botoes;
+    } paginas[] = {
+        {0, QStringLiteral("Dados"),
+         {QStringLiteral("Preços:"), QStringLiteral("Vendedor:"), QStringLiteral("Banco:"), QStringLiteral("Empresa:"),
+          QStringLiteral("Nome:"), QStringLiteral("Tabela:"), QStringLiteral("Host:"), QStringLiteral("C.Pgto:"),
+          QStringLiteral("Desconto:")},
+         {QStringLiteral("Salvar")}},
+        {1, QStringLiteral("Parâmetros"),
+         {QStringLiteral("Forma Pagamento Padrão:"), QStringLiteral("Período do Grid:"), QStringLiteral("Exibe Tempo:"),
+          QStringLiteral("Tema:")},
+         {QStringLiteral("Salvar")}},
+    };
+    for (const PaginaConfig& p : paginas) {
+        SCOPED_TRACE(p.aba.toStdString());
+        EXPECT_EQ(t.tbcConfiguracoes()->tabText(p.indice), p.aba);
+        QWidget* w = t.tbcConfiguracoes()->widget(p.indice);
+        QStringList rotulos, botoes;
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            rotulos << l->text();
+        for (const QPushButton* b : w->findChildren<QPushButton*>())
+            botoes << b->text();
+        for (const QString& r : p.rotulos)
+            EXPECT_TRUE(rotulos.contains(r)) << r.toStdString() << " in " << rotulos.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(botoes, p.botoes);
+    }
+
+    t.tbcConfiguracoes()->setCurrentIndex(1);
+    auto* salvarPeriodo = t.tbcConfiguracoes()->widget(1)->findChild<QPushButton*>();
+    ASSERT_NE(salvarPeriodo, nullptr);
+    const QString antes = retratoBanco(shell->dm());
+    mensagensTeste.limpa();
+    t.edtPeriodoGrid()->setText(QStringLiteral("90"));
+    QTest::mouseClick(salvarPeriodo, Qt::LeftButton);
+    EXPECT_EQ(shell->nGravacoes, 0);
+    EXPECT_TRUE(mensagensTeste.registros().isEmpty());
+    EXPECT_EQ(retratoBanco(shell->dm()), antes);
+    EXPECT_EQ(t.paginaAtual(), Pagina::Configuracoes);
 }
 
 TEST_F(TelaSincroniza, SalvarComPedidoPendenteNaoGravaNada) {
