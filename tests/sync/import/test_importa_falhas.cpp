@@ -207,9 +207,18 @@ TEST_F(FalhaImportacao, AConnectionDroppedWhileClientsStreamRollsBackAndTheNextR
     amb->status.textos.clear();
     EXPECT_FALSE(ImportaRegistros(*amb->dm, amb->s, amb->status));
     ASSERT_TRUE(derrubou);
-    EXPECT_TRUE(amb->msgs.contem(QStringLiteral(" Importando Clientes:\r=>"))) << qPrintable(junta(amb->msgs.textos()));
-    // A lost server ends the run: no cascade of one message per remaining table.
-    EXPECT_FALSE(amb->status.textos.contains(QStringLiteral("P:Importando SIGRUPO"))) << qPrintable(junta(amb->status.textos));
+    // The client rows may all sit in the socket buffer before the kill lands;
+    // the loss is then noticed by the next server read (SIGRUPO). Either way it
+    // is reported once and the run stops there: no message per remaining table.
+    QStringList erros;
+    for (const QString& m : amb->msgs.textos())
+        if (m.contains(QStringLiteral("=>")))
+            erros << m;
+    ASSERT_EQ(erros.size(), 1) << qPrintable(junta(amb->msgs.textos()));
+    EXPECT_TRUE(erros.first().startsWith(QStringLiteral(" Importando Clientes:\r=>")) ||
+                erros.first().startsWith(QStringLiteral("Tabela:SIGRUPO\r=>")))
+        << qPrintable(erros.first());
+    EXPECT_FALSE(amb->status.textos.contains(QStringLiteral("P:Importando SIESTUNI"))) << qPrintable(junta(amb->status.textos));
     EXPECT_EQ(amb->status.textos.last(), QStringLiteral("E:"));
     localIntacto();
 
