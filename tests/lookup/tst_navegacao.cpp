@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "MessageRecorder.h"
-#include "ShellNavegacao.h"
+#include "ShellTeste.h"
 #include "TestDirs.h"
 #include "lookup/Form_Clientes.h"
 #include "lookup/Form_Produtos.h"
@@ -20,6 +20,8 @@ namespace {
 class Navegacao : public ::testing::Test {
 protected:
     void SetUp() override {
+        shell_.empresa = QStringLiteral("DISTRIBUIDORA EXEMPLO LTDA");
+        shell_.copia = QStringLiteral("0001-TESTE");
         ASSERT_TRUE(shell_.cliente(10, "JOÃO DA SILVA", "Mercado Central", "São Paulo", "SP", 1));
         ASSERT_TRUE(shell_.cliente(20, "Maria Souza", "Armazém D'Ávila", "Campinas", "SP", 2));
         ASSERT_TRUE(shell_.cliente(30, "José Pereira", "Bazar Zona Sul", "Santos", "SP", 1));
@@ -41,7 +43,7 @@ protected:
     }
     test::MessageRecorder msgs_;
     test::WorkDir dir_;
-    test::ShellNavegacao shell_{dir_.path()};
+    test::ShellTeste shell_{dir_.path()};
 };
 
 }  // namespace

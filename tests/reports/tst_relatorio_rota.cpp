@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageRecorder.h"
-#include "ShellNavegacao.h"
+#include "ShellTeste.h"
 #include "TestDirs.h"
 #include "reports/Form_RelatorioRota.h"
 
@@ -80,7 +80,7 @@ protected:
     }
     test::MessageRecorder msgs_;
     test::WorkDir dir_;
-    test::ShellNavegacao shell_{dir_.path()};
+    test::ShellTeste shell_{dir_.path()};
     QStringList abertos_;
     AbridorArquivo abridorAnterior_;
 };
