@@ -542,23 +542,36 @@ QString TFrm_Principal::textoVersao() const { return lbstSE->text(); }
 QString TFrm_Principal::textoCopia() const { return lbstcopia->text(); }
 int TFrm_Principal::indiceTema() const { return ComboBoxStyle->currentIndex(); }
 
+void TFrm_Principal::mostraTela(QWidget* tela) {
+    tela->show();
+    tela->raise();
+    tela->activateWindow();
+    emit telaAberta(tela);
+}
+
+#ifdef TV_TEM_NAVEGACAO
+namespace {
+// A browsing screen is created at its first use and then kept.
+template <class Tela>
+QWidget* navegacao(QPointer<QWidget>& guardada, TFrm_Principal& principal) {
+    if (!guardada) {
+        auto* frm = new Tela(principal);
+        frm->defineTextos(principal.textoEmpresa(), QString(), principal.textoVersao(), principal.textoCopia());
+        guardada = frm;
+    }
+    return guardada;
+}
+}  // namespace
+#endif
+
 void TFrm_Principal::img_ClientesClick() {
 #ifdef TV_TEM_NAVEGACAO
     const qint64 inicio = tickAtual();
     if (settings_.bMostraTempo)
         cTempoFrm_ = inicio;
-    if (!frmClientes_) {
-        auto* frm = new TFrm_Clientes(*this);
-        frm->setAttribute(Qt::WA_DeleteOnClose, false);
-        frm->defineTextos(textoEmpresa(), QString(), textoVersao(), textoCopia());
-        frmClientes_ = frm;
-    }
-    frmClientes_->show();
-    frmClientes_->raise();
-    frmClientes_->activateWindow();
+    mostraTela(navegacao<TFrm_Clientes>(frmClientes_, *this));
     if (settings_.bMostraTempo)
         lbtempo->setText(textoTempo(inicio));
-    emit telaAberta(frmClientes_);
 #endif
 }
 
@@ -566,16 +579,7 @@ void TFrm_Principal::img_ProdutosClick() {
 #ifdef TV_TEM_NAVEGACAO
     if (settings_.bMostraTempo)
         cTempoFrm_ = tickAtual();
-    if (!frmProdutos_) {
-        auto* frm = new TFrm_Produtos(*this);
-        frm->setAttribute(Qt::WA_DeleteOnClose, false);
-        frm->defineTextos(textoEmpresa(), QString(), textoVersao(), textoCopia());
-        frmProdutos_ = frm;
-    }
-    frmProdutos_->show();
-    frmProdutos_->raise();
-    frmProdutos_->activateWindow();
-    emit telaAberta(frmProdutos_);
+    mostraTela(navegacao<TFrm_Produtos>(frmProdutos_, *this));
 #endif
 }
 
@@ -609,10 +613,7 @@ void TFrm_Principal::ActSincronismoUpdate() {
             });
             frmSincroniza_ = frm;
         }
-        frmSincroniza_->show();
-        frmSincroniza_->raise();
-        frmSincroniza_->activateWindow();
-        emit telaAberta(frmSincroniza_);
+        mostraTela(frmSincroniza_);
     } catch (...) {
     }
 #endif

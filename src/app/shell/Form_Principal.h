@@ -136,6 +136,8 @@ private:
     void mostraConfiguracoes();
     QToolButton* criaTile(const QString& legenda, const QString& icone, int tamanhoFonte);
     void ActSincronismoUpdate();
+    // Shows a non-modal screen above the main window.
+    void mostraTela(QWidget* tela);
 
     std::unique_ptr<DialogMessageService> servicoDialogos_;
     Tdm* dm_ = nullptr;
