@@ -306,9 +306,12 @@ bool Tdm::ChecaCampoTabelaLocal(const QString& tabela, const QString& campo) {
                                 textoErroSql(q.lastError()));
         return false;
     }
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        if (rec.fieldName(i) == campo)
+    return temCampoExato(q.record(), campo);
+}
+
+bool temCampoExato(const QSqlRecord& registro, const QString& campo) {
+    for (int i = 0; i < registro.count(); ++i)
+        if (registro.fieldName(i) == campo)
             return true;
     return false;
 }

@@ -8,12 +8,17 @@
 #include <QStringList>
 
 class QSqlError;
+class QSqlRecord;
 
 namespace tv {
 
 // The error text of a failed database call: the engine's own words when it
 // gave any ("file is not a database"), otherwise the driver's.
 QString textoErroSql(const QSqlError& erro);
+
+// True when the result has a column of exactly this name, letter case
+// included: a column must always be added and tested under one name.
+bool temCampoExato(const QSqlRecord& registro, const QString& campo);
 
 class Tdm : public QObject {
     Q_OBJECT

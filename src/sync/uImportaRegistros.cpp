@@ -525,11 +525,7 @@ bool ChecaCampoTabelaWeb(Tdm& dm, const QString& tabela, const QString& campo) {
                                 QStringLiteral(" na tabela WEB ") + tabela + QLatin1Char(' ') + erro);
         return false;
     }
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        if (rec.fieldName(i) == campo)
-            return true;
-    return false;
+    return temCampoExato(q.record(), campo);
 }
 
 bool ibExcluidadosBD(Tdm& dm, const QString& tabela) {
