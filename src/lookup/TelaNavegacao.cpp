@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include "app/core/Faixas.h"
 #include "app/core/Janela.h"
 #include "app/core/MessageService.h"
 #include "app/core/Settings.h"
@@ -20,31 +21,6 @@
 
 namespace tv {
 
-namespace {
-
-QFrame* faixa(QWidget* pai, const QString& cor, int altura) {
-    auto* f = new QFrame(pai);
-    f->setObjectName(QStringLiteral("faixa"));
-    f->setStyleSheet(QStringLiteral("#faixa { background-color: %1; } QLabel { color: white; }"
-                                    "QToolButton { color: white; background: transparent; border: none;"
-                                    " font-size: 15px; padding: 4px 10px; }"
-                                    "QToolButton:pressed { background: rgba(255,255,255,50); }")
-                         .arg(cor));
-    if (altura > 0)
-        f->setFixedHeight(altura);
-    return f;
-}
-
-QToolButton* botao(QWidget* pai, const QString& texto, const QString& nome) {
-    auto* b = new QToolButton(pai);
-    b->setText(texto);
-    b->setObjectName(nome);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumHeight(36);
-    return b;
-}
-
-}  // namespace
 
 TelaNavegacao::TelaNavegacao(Shell& shell, Definicao def, QWidget* parent)
     : QWidget(parent, Qt::Window), shell_(shell), def_(std::move(def)), modelo_(new GradeModelo(this)),
@@ -62,11 +38,11 @@ TelaNavegacao::TelaNavegacao(Shell& shell, Definicao def, QWidget* parent)
     raiz->setSpacing(0);
 
     // Toolbar: back (left), title, search and detail (right).
-    auto* barra = faixa(this, QStringLiteral("#0A96C3"), 48);
+    auto* barra = criaFaixa(this, kCorBarraPadrao, 48);
     auto* lb = new QHBoxLayout(barra);
-    auto* voltar = botao(barra, QStringLiteral("< Voltar"), QStringLiteral("btnVoltar"));
-    auto* pesquisar = botao(barra, QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisa"));
-    auto* detalhe = botao(barra, QStringLiteral("Detalhe"), QStringLiteral("btnDetalhe"));
+    auto* voltar = botaoFaixa(barra, QStringLiteral("< Voltar"), QStringLiteral("btnVoltar"));
+    auto* pesquisar = botaoFaixa(barra, QStringLiteral("Pesquisar"), QStringLiteral("btnPesquisa"));
+    auto* detalhe = botaoFaixa(barra, QStringLiteral("Detalhe"), QStringLiteral("btnDetalhe"));
     lbTitulo_ = new QLabel(def_.titulo, barra);
     lbTitulo_->setAlignment(Qt::AlignCenter);
     lbTitulo_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
@@ -80,7 +56,7 @@ TelaNavegacao::TelaNavegacao(Shell& shell, Definicao def, QWidget* parent)
     raiz->addWidget(barra);
 
     // Top band: company name and a short status.
-    auto* topo = faixa(this, QStringLiteral("#087DA3"), 30);
+    auto* topo = criaFaixa(this, QStringLiteral("#087DA3"), 30);
     auto* lt = new QHBoxLayout(topo);
     lt->setContentsMargins(8, 0, 8, 0);
     lbEmpresa_ = new QLabel(topo);
@@ -106,7 +82,7 @@ TelaNavegacao::TelaNavegacao(Shell& shell, Definicao def, QWidget* parent)
     raiz->addWidget(lbTempo_);
 
     // Bottom band: version text and installation identifier.
-    auto* rodape = faixa(this, QStringLiteral("#0A96C3"), 18);
+    auto* rodape = criaFaixa(this, kCorBarraPadrao, 18);
     auto* lr = new QHBoxLayout(rodape);
     lr->setContentsMargins(8, 0, 8, 0);
     lbVersao_ = new QLabel(rodape);

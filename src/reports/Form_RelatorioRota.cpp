@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/core/Faixas.h"
 #include "app/core/Janela.h"
 #include "app/core/MessageService.h"
 #include "app/core/Shell.h"
@@ -86,15 +87,6 @@ public:
     CursorEspera& operator=(const CursorEspera&) = delete;
 };
 
-QToolButton* botao(QWidget* pai, const QString& texto, const QString& nome) {
-    auto* b = new QToolButton(pai);
-    b->setText(texto);
-    b->setObjectName(nome);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumHeight(36);
-    return b;
-}
-
 }  // namespace
 
 QString TFrmRelatorioRota::textoRotasSelecionadas() { return g_rotasSelecionadas; }
@@ -148,9 +140,9 @@ TFrmRelatorioRota::TFrmRelatorioRota(Shell& shell, QWidget* parent)
         "QToolButton { color: white; background: transparent; border: none; font-size: 15px; padding: 4px 10px; }"
         "QToolButton:pressed { background: rgba(255,255,255,50); }"));
     auto* lb = new QHBoxLayout(barra);
-    auto* voltar = botao(barra, QStringLiteral("< Voltar"), QStringLiteral("btn_Clientes_voltar"));
-    auto* exportar = botao(barra, QStringLiteral("Exportar"), QStringLiteral("btnExportGrid"));
-    auto* proximo = botao(barra, QStringLiteral("Próximo >"), QStringLiteral("SpeedButton1"));
+    auto* voltar = botaoFaixa(barra, QStringLiteral("< Voltar"), QStringLiteral("btn_Clientes_voltar"));
+    auto* exportar = botaoFaixa(barra, QStringLiteral("Exportar"), QStringLiteral("btnExportGrid"));
+    auto* proximo = botaoFaixa(barra, QStringLiteral("Próximo >"), QStringLiteral("SpeedButton1"));
     auto* titulo = new QLabel(QStringLiteral("Rota"), barra);
     titulo->setAlignment(Qt::AlignCenter);
     lb->addWidget(voltar);
