@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "DadosDemo.h"
-#include "ShellNavegacao.h"
+#include "ShellTeste.h"
 #include "app/core/MessageService.h"
 #include "lookup/Form_Clientes.h"
 #include "lookup/Form_Produtos.h"
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     ConsoleMessageService console;
     MensagensScope escopo(console);
     QTemporaryDir dir;
-    test::ShellNavegacao shell(dir.path());
+    test::ShellTeste shell(dir.path());
     const QSqlDatabase db = shell.dm().conLite();
 
     const int nClientes = 100000, nProdutos = 200000;

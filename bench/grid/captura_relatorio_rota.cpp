@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "DadosDemo.h"
-#include "ShellNavegacao.h"
+#include "ShellTeste.h"
 #include "app/core/MessageService.h"
 #include "reports/Form_RelatorioRota.h"
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     ConsoleMessageService console;
     MensagensScope escopo(console);
     QTemporaryDir dir;
-    test::ShellNavegacao shell(dir.path());
+    test::ShellTeste shell(dir.path());
     if (!demo::preencheClientes(shell.dm().conLite(), 60, 3))
         return 1;
 
