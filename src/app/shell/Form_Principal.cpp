@@ -484,9 +484,6 @@ void TFrm_Principal::mostraConfiguracoes() {
 void TFrm_Principal::GravaDadosVendedor() {
     if (!dm_)
         return;
-    // The field texts the settings page can edit go to the record first.
-    settings_.edtPeriodoGrid = campo(QStringLiteral("edtPeriodoGrid"))->text();
-    settings_.Edt_Forma_pgto = campo(QStringLiteral("Edt_Forma_pgto"))->text();
     const QString tema = ComboBoxStyle->currentIndex() > 0 ? ComboBoxStyle->currentText() : QString();
     const QString arquivo = arquivoProvisionamento_.isEmpty()
                                 ? arquivoProvisionamentoPadrao(dm_->diretorioTrabalho())
