@@ -202,11 +202,7 @@ void GradeModelo::defineColunas(const QList<ColunaGrade>& colunas) {
     definidas_ = colunas;
     colunas_ = colunas;
     numerica_.assign(size_t(colunas_.size()), false);
-    dados_.clear();
-    inicio_.clear();
-    visiveis_.clear();
-    filtrado_ = false;
-    carregado_ = false;
+    esvaziaLinhas();
     endResetModel();
 }
 
@@ -304,6 +300,12 @@ bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
 
 void GradeModelo::limpa() {
     beginResetModel();
+    esvaziaLinhas();
+    endResetModel();
+}
+
+void GradeModelo::esvaziaLinhas() {
+    // Gives the memory back too: a list may have held 100 000 rows.
     dados_.clear();
     dados_.shrink_to_fit();
     inicio_.clear();
@@ -311,7 +313,6 @@ void GradeModelo::limpa() {
     visiveis_.clear();
     filtrado_ = false;
     carregado_ = false;
-    endResetModel();
 }
 
 void GradeModelo::codifica(QByteArray& b, const QVariant& v) {

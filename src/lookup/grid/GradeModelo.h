@@ -122,6 +122,8 @@ public:
     static QString textoPadrao(const QVariant& v);
 
 private:
+    // Drops every row; callers wrap it in a model reset.
+    void esvaziaLinhas();
     QVariant decodifica(const char* linha, int coluna) const;
     QByteArrayView textoBruto(const char* linha, int coluna, QByteArray& tmp) const;
     const char* bruta(int origem) const { return dados_.data() + inicio_[size_t(origem)]; }
