@@ -17,7 +17,7 @@
 
 #include "DadosDemo.h"
 #include "ShellTeste.h"
-#include "app/core/MessageService.h"
+#include "core/MessageService.h"
 #include "lookup/Form_Clientes.h"
 #include "lookup/Form_Produtos.h"
 

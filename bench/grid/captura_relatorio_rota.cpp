@@ -8,7 +8,7 @@
 
 #include "DadosDemo.h"
 #include "ShellTeste.h"
-#include "app/core/MessageService.h"
+#include "core/MessageService.h"
 #include "reports/Form_RelatorioRota.h"
 
 using namespace tv;
@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     if (!demo::preencheClientes(shell.dm().conLite(), 60, 3))
         return 1;
 
-    TFrmRelatorioRota t(shell, shell.janelaPrincipal());
+    SelecoesRota lembradas;
+    TFrmRelatorioRota t(shell, lembradas, shell.janelaPrincipal());
     t.show();
     // The offscreen screen is small, which would maximise the window.
     t.setWindowState(Qt::WindowNoState);
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s: %d clients of routes %s in %s\n", argv[1], t.clientes()->rowCount(),
-                qPrintable(TFrmRelatorioRota::textoRotasSelecionadas()),
-                qPrintable(TFrmRelatorioRota::textoCidadesSelecionadas()));
+                qPrintable(lembradas.rotas),
+                qPrintable(lembradas.cidades));
     return 0;
 }

@@ -23,8 +23,8 @@
 #include <mysql.h>
 #include <sqlite3.h>
 
-#include "app/core/MessageService.h"
-#include "app/settings/SettingsService.h"
+#include "core/MessageService.h"
+#include "data/SettingsService.h"
 #include "data/sdm.h"
 #include "sync/uImportaRegistros.h"
 

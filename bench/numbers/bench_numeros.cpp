@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "app/numbers/uMetodosUteis.h"
+#include "core/regras/uMetodosUteis.h"
 
 extern "C" {
 void* __libc_malloc(size_t);

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/core/Janela.h"
-#include "app/core/MessageService.h"
-#include "app/settings/SettingsService.h"
-#include "app/shell/Form_Principal.h"
+#include "core/Janela.h"
+#include "core/MessageService.h"
+#include "data/SettingsService.h"
+#include "app/Form_Principal.h"
 #include "data/sdm.h"
 
 #if defined(HAVE_TV_SYNC) && __has_include("sync/uImportaRegistros.h")

@@ -1,6 +1,7 @@
 #include "data/sdm.h"
 
 #include <atomic>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,11 @@
 
 #include <sqlite3.h>
 
-#include "app/core/CompanyConfig.h"
-#include "app/core/Janela.h"
-#include "app/core/MessageService.h"
+#include "core/CompanyConfig.h"
+#include "core/Janela.h"
+#include "core/MessageService.h"
 #include "data/Esquema.h"
+#include "data/Transacao.h"
 
 namespace tv {
 
@@ -219,21 +221,21 @@ bool Tdm::criaUmaTabela(const QString& create, const QStringList& seguintes, QSt
     // Table and follow-ups (indexes, seed row) land together or not at all,
     // so a failed step is retried whole on the next start. Inside a
     // caller's transaction the statements simply join it.
-    QSqlDatabase db = conLite();
-    const bool propria = db.isOpen() && db.transaction();
+    std::optional<Transacao> propria;
+    if (conLite().isOpen()) {
+        propria.emplace(conLite());
+        if (!propria->ativa())
+            propria.reset();
+    }
     bool ok = executaScript({create}, erro);
     if (ok && !seguintes.isEmpty())
         ok = executaScript(seguintes, erro);
-    if (propria) {
-        if (ok && !db.commit()) {
-            ok = false;
-            if (erro)
-                *erro = textoErroSql(db.lastError());
-        }
-        if (!ok)
-            db.rollback();
+    if (propria && ok && !propria->commit()) {
+        ok = false;
+        if (erro)
+            *erro = propria->erro();
     }
-    return ok;
+    return ok;  // an uncommitted guard rolls back as it goes
 }
 
 void Tdm::CriaTabela(const QStringList& tabelasExistentes) {

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-#include "app/core/Shell.h"
+#include "core/Shell.h"
 #include "data/sdm.h"
 
 namespace tv {

@@ -12,11 +12,11 @@
 
 #include <sqlite3.h>
 
-#include "app/core/Faixas.h"
-#include "app/core/Janela.h"
-#include "app/core/MessageService.h"
-#include "app/core/Settings.h"
-#include "app/core/Shell.h"
+#include "core/Faixas.h"
+#include "core/Janela.h"
+#include "core/MessageService.h"
+#include "core/Settings.h"
+#include "core/Shell.h"
 #include "data/sdm.h"
 
 namespace tv {

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "lookup/grid/Grade.h"
+#include "grid/Grade.h"
 
 class QLabel;
 class QStackedWidget;

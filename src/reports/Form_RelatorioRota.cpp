@@ -11,19 +11,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/core/Faixas.h"
-#include "app/core/Janela.h"
-#include "app/core/MessageService.h"
-#include "app/core/Shell.h"
+#include "core/Faixas.h"
+#include "core/Janela.h"
+#include "core/MessageService.h"
+#include "core/Shell.h"
 #include "data/sdm.h"
 
 namespace tv {
 
 namespace {
-
-// Kept for the whole run of the program.
-QString g_rotasSelecionadas;
-QString g_cidadesSelecionadas;
 
 const QString kSqlRotas = QStringLiteral(
     "  select CODIGO_ROT,NOME_ROT from SIESTROT\n"
@@ -89,15 +85,8 @@ public:
 
 }  // namespace
 
-QString TFrmRelatorioRota::textoRotasSelecionadas() { return g_rotasSelecionadas; }
-QString TFrmRelatorioRota::textoCidadesSelecionadas() { return g_cidadesSelecionadas; }
-void TFrmRelatorioRota::limpaSelecoesLembradas() {
-    g_rotasSelecionadas.clear();
-    g_cidadesSelecionadas.clear();
-}
-
-TFrmRelatorioRota::TFrmRelatorioRota(Shell& shell, QWidget* parent)
-    : QDialog(parent), shell_(shell), rotas_(new GradeModelo(this)), cidades_(new GradeModelo(this)),
+TFrmRelatorioRota::TFrmRelatorioRota(Shell& shell, SelecoesRota& lembradas, QWidget* parent)
+    : QDialog(parent), shell_(shell), lembradas_(lembradas), rotas_(new GradeModelo(this)), cidades_(new GradeModelo(this)),
       clientes_(new GradeModelo(this)), gridRota_(new Grade(this)), wdtgrdCidade_(new Grade(this)),
       gridClientes_(new Grade(this)), abas_(new QTabWidget(this)) {
     setWindowTitle(QStringLiteral("Relatório Rota"));
@@ -255,7 +244,7 @@ bool TFrmRelatorioRota::MontaCidades() {
     QStringList textos;
     for (const QVariant& c : codigos)
         textos.append(c.toString());
-    g_rotasSelecionadas = textos.join(QLatin1Char(','));
+    lembradas_.rotas = textos.join(QLatin1Char(','));
 
     QString sql = QStringLiteral(" select cidade_cli,estado_cli from CLIENTES ");
     if (!codigos.isEmpty())
@@ -266,7 +255,7 @@ bool TFrmRelatorioRota::MontaCidades() {
 
     // Pre-select the towns chosen last time. Names are compared whole, so
     // choosing "Santo André" does not also switch on "Santo".
-    const QStringList lembradas = leLiterais(g_cidadesSelecionadas);
+    const QStringList lembradas = leLiterais(lembradas_.cidades);
     if (lembradas.isEmpty())
         return true;
     const int cid = cidades_->colunaDe(QStringLiteral("cidade_cli"));
@@ -281,12 +270,12 @@ bool TFrmRelatorioRota::MontaClientes() {
     QStringList textos;
     for (const QVariant& c : codigos)
         textos.append(c.toString());
-    g_rotasSelecionadas = textos.join(QLatin1Char(','));
+    lembradas_.rotas = textos.join(QLatin1Char(','));
     const QStringList nomes = cidadesSelecionadas();
     QStringList literais;
     for (const QString& n : nomes)
         literais.append(literalSql(n));
-    g_cidadesSelecionadas = literais.join(QLatin1Char(','));
+    lembradas_.cidades = literais.join(QLatin1Char(','));
 
     // Codes and town names are bound, never spliced into the statement.
     QString condicao;
@@ -332,7 +321,7 @@ void TFrmRelatorioRota::FormActivate() {
     abas_->setTabVisible(TabRota, true);
     abas_->setTabVisible(TabCidade, true);
     abas_->setTabVisible(TabClientes, false);
-    g_rotasSelecionadas.clear();
+    lembradas_.rotas.clear();
     CarregaRotas(false);
     carregaCidades(sqlCidades_, valoresCidades_);
 }

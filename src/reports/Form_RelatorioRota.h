@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "lookup/grid/Grade.h"
+#include "grid/Grade.h"
 
 class QLabel;
 class QTabWidget;
@@ -16,24 +16,29 @@ namespace tv {
 
 class Shell;
 
+// The selections the report remembers from one opening to the next: the route
+// codes joined by ",", and each selected town as an SQL text literal joined by
+// ",". Whoever opens the report keeps one for as long as it should remember.
+struct SelecoesRota {
+    QString rotas;
+    QString cidades;
+};
+
 class TFrmRelatorioRota : public QDialog {
     Q_OBJECT
 public:
     enum Pagina { TabRota = 0, TabCidade = 1, TabClientes = 2 };
 
-    TFrmRelatorioRota(Shell& shell, QWidget* parent);
+    TFrmRelatorioRota(Shell& shell, SelecoesRota& lembradas, QWidget* parent);
 
     // Texts the main window copies in.
     void defineTextos(const QString& empresa, const QString& status, const QString& versao, const QString& copia);
     // Modal run; the dialog's result.
     int executa();
 
-    // The remembered selections, kept for the whole run of the program: the
-    // route codes joined by ",", and each selected town as an SQL text literal
-    // joined by ",".
-    static QString textoRotasSelecionadas();
-    static QString textoCidadesSelecionadas();
-    static void limpaSelecoesLembradas();
+    // The remembered selections (see SelecoesRota).
+    QString textoRotasSelecionadas() const { return lembradas_.rotas; }
+    QString textoCidadesSelecionadas() const { return lembradas_.cidades; }
 
     // Handlers.
     void FormActivate();
@@ -75,6 +80,7 @@ private:
     void erro(const QString& texto);
 
     Shell& shell_;
+    SelecoesRota& lembradas_;
     GradeModelo* rotas_;
     GradeModelo* cidades_;
     GradeModelo* clientes_;

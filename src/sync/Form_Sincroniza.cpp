@@ -25,10 +25,10 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/core/Janela.h"
-#include "app/core/MessageService.h"
-#include "app/core/Settings.h"
-#include "app/core/Shell.h"
+#include "core/Janela.h"
+#include "core/MessageService.h"
+#include "core/Settings.h"
+#include "core/Shell.h"
 #include "data/sdm.h"
 #include "sync/uImportaRegistros.h"
 

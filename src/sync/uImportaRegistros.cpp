@@ -26,9 +26,10 @@
 #include <mysql.h>
 #include <sqlite3.h>
 
-#include "app/core/CompanyConfig.h"
-#include "app/core/MessageService.h"
-#include "app/settings/SettingsService.h"
+#include "core/CompanyConfig.h"
+#include "core/MessageService.h"
+#include "data/SettingsService.h"
+#include "data/Transacao.h"
 #include "data/sdm.h"
 
 namespace tv {
@@ -1027,7 +1028,7 @@ bool ImportacaoRegistros::executa() {
     const QString tipoEmpresaAnterior = s_.CFG_TP_EMP;
     ierros_ = 0;
     servidorPerdido_ = false;
-    bool transacao = false;
+    std::optional<Transacao> transacao;
     int cacheAnterior = 0;
     auto restauraCache = [&] {
         if (cacheAnterior == 0)
@@ -1036,9 +1037,9 @@ bool ImportacaoRegistros::executa() {
         q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheAnterior));
     };
     try {
-        if (!lite.transaction())
-            throw ErroPasso(erroSql(lite.lastError()));
-        transacao = true;
+        transacao.emplace(lite);
+        if (!transacao->ativa())
+            throw ErroPasso(transacao->erro());
         {
             // A larger page cache for the bulk load, restored afterwards.
             QSqlQuery q(lite);
@@ -1103,24 +1104,21 @@ bool ImportacaoRegistros::executa() {
 
         if (ierros_ > 0 || servidorPerdido_) {
             status_.AtivaCirculoErro(QString());
-            lite.rollback();
-            transacao = false;
+            transacao->rollback();
             restauraCache();
             // The settings in memory came from the rolled-back row.
             BuscaDadosVendedor(dm_, s_);
             return false;
         }
-        if (!lite.commit())
-            throw ErroPasso(erroSql(lite.lastError()));
-        transacao = false;
+        if (!transacao->commit())
+            throw ErroPasso(transacao->erro());
         restauraCache();
         status_.AtivaCirculoFinalizou(QStringLiteral("Finalizado"));
         mensagens().eShowMessageA(QString(), QString(), QStringLiteral("IMPORTAÇÃO"),
                                   QStringLiteral("Importação Concluída com Sucesso."));
         return true;
     } catch (const std::exception& e) {
-        if (transacao)
-            lite.rollback();
+        transacao.reset();  // rolls back what did not commit
         restauraCache();
         BuscaDadosVendedor(dm_, s_);
         const QString msg = textoSituacaoAtipica(QString::fromUtf8(e.what()));

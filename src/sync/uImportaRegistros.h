@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "sync/StatusSincronismo.h"
 
 namespace tv {

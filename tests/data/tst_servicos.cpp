@@ -11,7 +11,7 @@
 #include "ApoioDados.h"
 #include "MessageRecorder.h"
 #include "TestDirs.h"
-#include "app/core/CompanyConfig.h"
+#include "core/CompanyConfig.h"
 #include "data/sdm.h"
 
 using namespace tv;

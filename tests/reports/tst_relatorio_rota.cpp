@@ -26,7 +26,6 @@ const QString kEstranha = QStringLiteral("Vila \"Nova\"; 100%");
 class RelatorioRota : public ::testing::Test {
 protected:
     void SetUp() override {
-        TFrmRelatorioRota::limpaSelecoesLembradas();
         QStandardPaths::setTestModeEnabled(true);
         QDir(pastaExportacao()).removeRecursively();
         abridorAnterior_ = defineAbridorArquivo([this](const QString& c) {
@@ -81,6 +80,7 @@ protected:
     test::MessageRecorder msgs_;
     test::WorkDir dir_;
     test::ShellTeste shell_{dir_.path()};
+    SelecoesRota lembradas_;  // fresh for every test
     QStringList abertos_;
     AbridorArquivo abridorAnterior_;
 };
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(RelatorioRota, AberturaMostraRotasComClientesETodasAsCidades) {
     dadosPadrao();
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     t.show();
     t.FormActivate();
     EXPECT_EQ(t.windowTitle(), QStringLiteral("Relatório Rota"));
@@ -125,7 +125,7 @@ class SelecaoRota : public RelatorioRota, public ::testing::WithParamInterface<C
 TEST_P(SelecaoRota, ListaDeClientes) {
     dadosPadrao();
     const CasoSelecao& c = GetParam();
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     t.FormActivate();
     for (const QString& r : c.rotas)
         marca(t.rotas(), "CODIGO_ROT", r);
@@ -136,7 +136,7 @@ TEST_P(SelecaoRota, ListaDeClientes) {
     EXPECT_EQ(t.paginaAtual(), TFrmRelatorioRota::TabClientes);
     EXPECT_TRUE(t.abas()->isTabVisible(TFrmRelatorioRota::TabClientes));
     EXPECT_EQ(clientes(t), c.esperado);
-    EXPECT_EQ(TFrmRelatorioRota::textoRotasSelecionadas(), c.rotas.join(','));
+    EXPECT_EQ(lembradas_.rotas, c.rotas.join(','));
     EXPECT_TRUE(msgs_.registros().isEmpty());
 }
 
@@ -156,14 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RelatorioRota, CidadesDasRotasEscolhidasEPreSelecaoLembrada) {
     dadosPadrao();
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     t.FormActivate();
     marca(t.rotas(), "CODIGO_ROT", "2");
     t.abas()->setCurrentIndex(TFrmRelatorioRota::TabCidade);
     EXPECT_EQ(coluna(t.cidades(), "cidade_cli"), (QStringList{kApostrofo, "Santos", kEstranha}));
     marca(t.cidades(), "cidade_cli", kApostrofo);
     t.SpeedButton1Click();
-    EXPECT_EQ(TFrmRelatorioRota::textoCidadesSelecionadas(), QStringLiteral("'Santa Bárbara D''Oeste'"));
+    EXPECT_EQ(lembradas_.cidades, QStringLiteral("'Santa Bárbara D''Oeste'"));
 
     // Back to "Rota": the route selection stays; add route 1.
     t.btn_Clientes_voltarClick();
@@ -175,13 +175,13 @@ TEST_F(RelatorioRota, CidadesDasRotasEscolhidasEPreSelecaoLembrada) {
     // Only the town chosen before comes back switched on, not the one whose
     // name is part of it.
     EXPECT_EQ(marcadas(t.cidades(), "cidade_cli"), QStringList{kApostrofo});
-    EXPECT_EQ(TFrmRelatorioRota::textoRotasSelecionadas(), QStringLiteral("1,2"));
+    EXPECT_EQ(lembradas_.rotas, QStringLiteral("1,2"));
 }
 
 TEST_F(RelatorioRota, LembrancaValeParaAProximaAberturaMasAsMarcasNao) {
     dadosPadrao();
     {
-        TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+        TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
         t.FormActivate();
         marca(t.rotas(), "CODIGO_ROT", "1");
         t.abas()->setCurrentIndex(TFrmRelatorioRota::TabCidade);
@@ -189,11 +189,11 @@ TEST_F(RelatorioRota, LembrancaValeParaAProximaAberturaMasAsMarcasNao) {
         t.SpeedButton1Click();
         EXPECT_EQ(clientes(t), QStringList{"20"});
     }
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     t.FormActivate();
     EXPECT_TRUE(marcadas(t.rotas(), "CODIGO_ROT").isEmpty());
     EXPECT_TRUE(marcadas(t.cidades(), "cidade_cli").isEmpty());
-    EXPECT_TRUE(TFrmRelatorioRota::textoRotasSelecionadas().isEmpty());
+    EXPECT_TRUE(lembradas_.rotas.isEmpty());
     t.abas()->setCurrentIndex(TFrmRelatorioRota::TabCidade);
     EXPECT_EQ(marcadas(t.cidades(), "cidade_cli"), QStringList{"Campinas"});
 }
@@ -202,7 +202,7 @@ TEST_F(RelatorioRota, NenhumClienteTemRota) {
     ASSERT_TRUE(shell_.rota(1, "Centro"));
     ASSERT_TRUE(shell_.cliente(10, "Ana", "A", "Itu", "SP", 0));
     ASSERT_TRUE(shell_.cliente(20, "Bia", "B", "Sorocaba", "SP", 0));
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     t.FormActivate();
     EXPECT_EQ(t.rotas()->rowCount(), 0);
     t.abas()->setCurrentIndex(TFrmRelatorioRota::TabCidade);
@@ -213,7 +213,7 @@ TEST_F(RelatorioRota, NenhumClienteTemRota) {
 
 TEST_F(RelatorioRota, VoltarNoClienteVoltaParaRotaENaRotaFecha) {
     dadosPadrao();
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     t.show();
     t.FormActivate();
     t.abas()->setCurrentIndex(TFrmRelatorioRota::TabCidade);
@@ -246,7 +246,7 @@ class EscRota : public RelatorioRota, public ::testing::WithParamInterface<CasoE
 TEST_P(EscRota, ComoOVoltar) {
     dadosPadrao();
     const CasoEscRota& c = GetParam();
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     t.show();
     t.FormActivate();
     if (c.pagina == TFrmRelatorioRota::TabClientes)
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RelatorioRota, ExecucaoModalTerminaPeloVoltar) {
     dadosPadrao();
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     bool clicouNaRota = false;
     QTimer::singleShot(0, &t, [&] {
         t.FormActivate();
@@ -294,7 +294,7 @@ TEST_F(RelatorioRota, ExecucaoModalTerminaPeloVoltar) {
 
 TEST_F(RelatorioRota, ColunasDeNomeOcupamOResto) {
     dadosPadrao();
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     t.show();
     for (int largura : {900, 1300}) {
         t.resize(largura, 700);
@@ -309,7 +309,7 @@ TEST_F(RelatorioRota, ColunasDeNomeOcupamOResto) {
 
 TEST_F(RelatorioRota, EscolhaExportaAGradeDaPaginaAtiva) {
     dadosPadrao();
-    TFrmRelatorioRota t(shell_, shell_.janelaPrincipal());
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
     t.show();
     t.FormActivate();
     marca(t.rotas(), "CODIGO_ROT", "2");

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/core/MessageService.h"
+#include "core/MessageService.h"
 
 namespace tv::test {
 

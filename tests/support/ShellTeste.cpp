@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include "app/core/Janela.h"
-#include "app/settings/SettingsService.h"
+#include "core/Janela.h"
+#include "data/SettingsService.h"
 
 namespace tv::test {
 

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/core/Settings.h"
-#include "app/core/Shell.h"
+#include "core/Settings.h"
+#include "core/Shell.h"
 #include "data/sdm.h"
 
 namespace tv::test {
@@ -25,6 +25,8 @@ public:
     bool bSemDados() const override { return semDados; }
     qint64 cTempoIni() const override { return tempoIni; }
     qint64 cTempoFrm() const override { return tempoFrm; }
+    int iUltimoPedido() const override { return ultimoPedido; }
+    void defineUltimoPedido(int codigo) override { ultimoPedido = codigo; }
     QWidget* janelaPrincipal() override { return &principal_; }
     // The header texts: the fixed ones when set, else what the settings hold.
     QString textoEmpresa() const override { return empresa.isEmpty() ? s_.lbEmpresa : empresa; }
@@ -53,6 +55,7 @@ public:
     qint64 tempoFrm = 0;
     int nGravacoes = 0;
     int voltasInicio = 0;
+    int ultimoPedido = 0;
 
 private:
     std::unique_ptr<Tdm> dm_;

@@ -7,7 +7,7 @@
 #include <QSqlRecord>
 #include <stdexcept>
 
-#include "app/settings/SettingsService.h"
+#include "data/SettingsService.h"
 #include "sync/uImportaRegistros.h"
 
 namespace tv::test {

@@ -11,7 +11,7 @@
 #include "MessageRecorder.h"
 #include "ServidorTeste.h"
 #include "TestDirs.h"
-#include "app/core/Settings.h"
+#include "core/Settings.h"
 #include "data/sdm.h"
 #include "sync/StatusSincronismo.h"
 

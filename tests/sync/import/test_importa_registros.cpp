@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 
 #include "AmbienteImportacao.h"
-#include "app/core/CompanyConfig.h"
+#include "core/CompanyConfig.h"
 #include "sync/uImportaRegistros.h"
 
 using namespace tv;

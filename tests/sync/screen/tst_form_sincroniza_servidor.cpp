@@ -15,7 +15,7 @@
 #include "ServidorTeste.h"
 #include "ShellTeste.h"
 #include "TestDirs.h"
-#include "app/settings/SettingsService.h"
+#include "data/SettingsService.h"
 #include "sync/Form_Sincroniza.h"
 
 QT_BEGIN_NAMESPACE

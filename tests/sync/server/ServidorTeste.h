@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/settings/SettingsService.h"
+#include "data/SettingsService.h"
 
 struct st_mysql;
 

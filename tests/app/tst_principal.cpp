@@ -1,0 +1,348 @@
+// The main window on the offscreen platform, over a real database file.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "MessageRecorder.h"
+#include "TestDirs.h"
+#include "app/Form_Principal.h"
+#include "data/sdm.h"
+#include "lookup/Form_Clientes.h"
+#include "sync/Form_Sincroniza.h"
+
+using namespace tv;
+using tv::test::MessageRecorder;
+using tv::test::WorkDir;
+
+namespace {
+
+TEST(TamanhoJanelaPrincipal, TabelaPorLarguraDeTela) {
+    struct Caso {
+        QSize tela;
+        bool maximizada;
+        QSize tamanho;
+    };
+    const Caso casos[] = {
+        {{1024, 768}, true, {}},
+        {{1279, 800}, true, {}},
+        {{1280, 800}, false, {1130, 750}},
+        {{1600, 900}, false, {1450, 850}},
+        {{1601, 900}, false, {1024, 750}},
+        {{1920, 1080}, false, {1024, 930}},
+    };
+    for (const Caso& c : casos) {
+        const TamanhoJanela t = calculaTamanhoJanela(c.tela);
+        EXPECT_EQ(t.maximizada, c.maximizada) << c.tela.width();
+        if (c.maximizada)
+            EXPECT_EQ(t.larguraRotulos, c.tela.width());
+        else
+            EXPECT_EQ(t.tamanho, c.tamanho) << c.tela.width();
+    }
+    EXPECT_EQ(ladoTile(1024), 220);
+    EXPECT_EQ(ladoTile(1025), 240);
+}
+
+class Principal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        janela = std::make_unique<TFrm_Principal>(false);
+        janela->setEncerramento([this] { ++encerrou; });
+        dm = std::make_unique<Tdm>(dir.path());
+        janela->setDataModule(dm.get());
+    }
+    void TearDown() override {
+        janela.reset();
+        dm.reset();
+    }
+
+    void exec(const QString& sql) {
+        QSqlQuery q(dm->conLite());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+
+    void configura(const QString& tema = "Jet", const QString& fpgto = "S") {
+        exec(QString("insert into DADOS (COPIA, EMPRESA, CNPJ, VENDEDOR, NOME_VEN, TAB_PRECO, CFG_CPG, CFG_PREVEN,"
+                     " CFG_DESC_ACRE, DESC_MAX, DESC_PEDIDO, CFG_SALDO, END_VEN, BAIRRO_VEN, CIDADE_VEN, ESTADO_VEN,"
+                     " EMAIL_VEN, CPF_VEN, CGC_VEN, EMAIL_POP, EMAIL_USER, EMAIL_SENHA, TAM_FONTE, NOME_FONTE,"
+                     " CFG_POSICAO, TIPO_ITEM, TAM_ITEM, TEMA, USUARIO, SENHA, SERVER_VEN, BD_VEN, BD_USER, BD_SENHA,"
+                     " SEV_FPGTO) values ('K7L8M9', 'Atacadão Serra Azul', '', 4, 'Paulo Reis', 'C', 'N', '3', '1', 0,"
+                     " 0, '1', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '%1', '', '', 'h', 'b', 'u',"
+                     " 's', '%2')")
+                 .arg(tema, fpgto));
+    }
+
+    void tecla(Qt::Key k) {
+        QKeyEvent ev(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(janela.get(), &ev);
+    }
+
+    WorkDir dir;
+    MessageRecorder rec;
+    std::unique_ptr<TFrm_Principal> janela;
+    std::unique_ptr<Tdm> dm;
+    int encerrou = 0;
+};
+
+TEST_F(Principal, CriacaoMostraVersaoETempoLigado) {
+    EXPECT_EQ(janela->rotuloStatus()->text(), "ERP VOLTEN - Tarvelle V1.0.103");
+    EXPECT_TRUE(janela->chaveTempo()->isChecked());
+    EXPECT_TRUE(janela->mostraTempo());
+    EXPECT_EQ(janela->paginas()->currentWidget(), janela->paginaMain());
+    EXPECT_TRUE(janela->primeiraVez());
+}
+
+TEST_F(Principal, PaginasLegendasETiles) {
+    const QList<QPair<QWidget*, QString>> paginas = {
+        {janela->paginaMain(), "MAIN"},
+        {janela->paginaConfiguracoes(), "CONFIGURAÇÕES"},
+        {janela->paginaRelatorios(), "RELATÓRIOS"},
+    };
+    for (const auto& [pagina, legenda] : paginas) {
+        EXPECT_EQ(janela->paginas()->indexOf(pagina), paginas.indexOf({pagina, legenda}));
+        EXPECT_EQ(pagina->windowTitle(), legenda);
+    }
+    const QList<QPair<QString, QWidget*>> tiles = {
+        {"Clientes", janela->paginaMain()},   {"Produtos", janela->paginaMain()},
+        {"Pedidos", janela->paginaMain()},    {"Relatório", janela->paginaMain()},
+        {"Sincronismo", janela->paginaMain()}, {"Rota", janela->paginaRelatorios()},
+        {"Saldo ", janela->paginaRelatorios()},
+    };
+    for (const auto& [legenda, pagina] : tiles) {
+        QToolButton* b = janela->tile(legenda);
+        ASSERT_NE(b, nullptr) << legenda.toStdString();
+        EXPECT_TRUE(pagina->isAncestorOf(b)) << legenda.toStdString();
+    }
+    EXPECT_EQ(janela->tile("Rota")->size(), QSize(130, 150));
+    const QStringList rotulos = [&] {
+        QStringList r;
+        for (QLabel* l : janela->paginaRelatorios()->findChildren<QLabel*>())
+            r << l->text();
+        return r;
+    }();
+    EXPECT_TRUE(rotulos.contains("RELATÓRIO"));
+    EXPECT_NE(janela->paginaRelatorios()->findChild<QPushButton*>("btnVoltar"), nullptr);
+    EXPECT_EQ(janela->paginaRelatorios()->findChild<QPushButton*>("btnVoltar")->text(), "Voltar");
+}
+
+// Reaching the settings page always starts on "Dados".
+TEST_F(Principal, PaginaDeConfiguracoesAbreEmDados) {
+    janela->subpaginasConfiguracao()->setCurrentIndex(1);
+    janela->paginas()->setCurrentWidget(janela->paginaConfiguracoes());
+    EXPECT_EQ(janela->subpaginasConfiguracao()->currentIndex(), 0);
+    EXPECT_EQ(janela->subpaginasConfiguracao()->tabText(0), "Dados");
+    EXPECT_EQ(janela->subpaginasConfiguracao()->tabText(1), "Parâmetros");
+}
+
+TEST_F(Principal, InstalacaoNovaPedeConfiguracaoInicialUmaVezSo) {
+    janela->show();
+    janela->FormActivate();
+    EXPECT_TRUE(janela->bSemDados());
+    ASSERT_EQ(rec.registros().size(), 1);
+    EXPECT_EQ(rec.registros()[0].canal, Canal::Plataforma);
+    EXPECT_EQ(rec.registros()[0].texto, "Favor efetuar a Configuração inicial");
+    // The long form on windows 500 pixels high or more, the short one below.
+    const QString tempo = janela->rotuloTempo()->text();
+    const QString resol = QString("%1 x %2").arg(janela->width()).arg(janela->height());
+    if (janela->height() >= 500)
+        EXPECT_TRUE(tempo.startsWith("Tempo:") && tempo.endsWith("  = Resol:" + resol + "  A.Grid:45")) << tempo.toStdString();
+    else
+        EXPECT_TRUE(tempo.startsWith("T:") && tempo.endsWith("  = R:" + resol + "  G:45")) << tempo.toStdString();
+
+    // The synchronisation screen came up on its settings page.
+    auto* sinc = qobject_cast<TFrm_Sincroniza*>(janela->telaSincronismo());
+    ASSERT_NE(sinc, nullptr);
+    EXPECT_TRUE(sinc->isVisible());
+    EXPECT_EQ(sinc->paginaAtual(), TFrm_Sincroniza::Pagina::Configuracoes);
+
+    // Coming back to the window repeats nothing.
+    configura();
+    janela->FormActivate();
+    EXPECT_EQ(rec.registros().size(), 1);
+    EXPECT_TRUE(janela->rotuloEmpresa()->text().isEmpty());
+}
+
+TEST_F(Principal, PrimeiraExibicaoFazAPrimeiraAtivacaoSemGerenciadorDeJanelas) {
+    janela->show();
+    QTest::qWait(50);
+    EXPECT_FALSE(janela->primeiraVez());
+    EXPECT_TRUE(janela->bSemDados());
+    EXPECT_EQ(rec.textos(), QStringList{"Favor efetuar a Configuração inicial"});
+}
+
+TEST_F(Principal, InstalacaoConfiguradaPreencheCabecalhoETema) {
+    configura("Jet", "S");
+    janela->show();
+    janela->FormActivate();
+    EXPECT_FALSE(janela->bSemDados());
+    EXPECT_TRUE(rec.registros().isEmpty());
+    EXPECT_EQ(janela->rotuloEmpresa()->text(), "Atacadão Serra Azul");
+    EXPECT_EQ(janela->rotuloVendedor()->text(), "4-Paulo Reis");
+    EXPECT_EQ(janela->rotuloCopia()->text(), "K7L8M9");
+    EXPECT_EQ(janela->listaTemas()->count(), 6);
+    EXPECT_EQ(janela->listaTemas()->currentIndex(), 2);
+    EXPECT_EQ(janela->indiceTema(), 2);
+    EXPECT_FALSE(janela->layoutFormaPgto()->isHidden());
+    EXPECT_EQ(janela->campo("wedtVendedor")->text(), "4");
+    EXPECT_EQ(janela->campo("wwEdtPrecoVenda")->text(), "Livre");
+}
+
+TEST_F(Principal, TemaEmMinusculasFicaNoPadraoEFormaPagamentoEscondida) {
+    configura("jet", "N");
+    janela->show();
+    janela->FormActivate();
+    EXPECT_EQ(janela->listaTemas()->currentIndex(), 0);
+    EXPECT_TRUE(janela->layoutFormaPgto()->isHidden());
+}
+
+TEST_F(Principal, EscNaPaginaPrincipalSoLimpaTempoNosRelatoriosVolta) {
+    janela->show();
+    janela->rotuloTempo()->setText("Tempo:12");
+    tecla(Qt::Key_Escape);
+    EXPECT_TRUE(janela->rotuloTempo()->text().isEmpty());
+    EXPECT_EQ(janela->paginas()->currentWidget(), janela->paginaMain());
+
+    janela->RelatoriosClick();
+    EXPECT_EQ(janela->paginas()->currentWidget(), janela->paginaRelatorios());
+    EXPECT_TRUE(janela->rotuloTempo()->text().startsWith("Tempo:"));
+    tecla(Qt::Key_Escape);
+    EXPECT_EQ(janela->paginas()->currentWidget(), janela->paginaMain());
+    EXPECT_TRUE(janela->rotuloTempo()->text().isEmpty());
+}
+
+TEST_F(Principal, ChaveDeTempoEsconde) {
+    janela->show();
+    janela->chaveTempo()->setChecked(false);
+    EXPECT_FALSE(janela->mostraTempo());
+    EXPECT_FALSE(janela->rotuloTempo()->isVisible());
+}
+
+TEST_F(Principal, ParametrosMostraDescricaoDoDispositivo) {
+    janela->subpaginasConfiguracao()->setCurrentIndex(1);
+    const QString texto = janela->memoDispositivo()->toPlainText();
+    EXPECT_TRUE(texto.startsWith("Desktop\n")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("\npfLinux\n"));
+}
+
+TEST_F(Principal, SalvarUsaProvisionamentoEAtualizaCabecalho) {
+    QFile ini(dir.file("provision.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("COPIA=Z1Z2Z3\nEMPRESA=Mercantil Boa Vista\nVENDEDOR=9\nNOME_VEN=Lúcia\n"
+              "SERVER_VEN=\nBD_VEN=bv\nBD_USER=bv\nBD_SENHA=x\n");
+    ini.close();
+    janela->Button4Click();
+    EXPECT_EQ(rec.textos().last(), "Execute a Importação de Registros");
+    EXPECT_EQ(janela->rotuloEmpresa()->text(), "Mercantil Boa Vista");
+    EXPECT_EQ(janela->rotuloVendedor()->text(), "9-Lúcia");
+    EXPECT_EQ(janela->campo("wedtBD")->text(), "bv");
+}
+
+TEST_F(Principal, TelasDosTilesSaoCriadasUmaVezEReutilizadas) {
+    configura();
+    janela->show();
+    janela->FormActivate();
+    janela->tile("Clientes")->click();
+    QWidget* clientes = janela->telaClientes();
+    ASSERT_NE(clientes, nullptr);
+    EXPECT_TRUE(clientes->isVisible());
+    EXPECT_EQ(static_cast<TFrm_Clientes*>(clientes)->textoEmpresa(), "Atacadão Serra Azul");
+    clientes->hide();
+    janela->tile("Clientes")->click();
+    EXPECT_EQ(janela->telaClientes(), clientes);
+    EXPECT_TRUE(clientes->isVisible());
+
+    janela->tile("Sincronismo")->click();
+    QWidget* sinc = janela->telaSincronismo();
+    ASSERT_NE(sinc, nullptr);
+    janela->tile("Sincronismo")->click();
+    EXPECT_EQ(janela->telaSincronismo(), sinc);
+    EXPECT_FALSE(janela->tile("Pedidos")->isEnabled());
+    EXPECT_TRUE(rec.registros().isEmpty());
+}
+
+// Exit: the companion is a script in the working directory that leaves a mark.
+class Saida : public Principal {
+protected:
+    void SetUp() override {
+        Principal::SetUp();
+        QFile script(dir.file(kCompanheiro));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/companheiro.marca\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    bool marcaApareceu(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (QFile::exists(dir.file("companheiro.marca")))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+};
+
+TEST_F(Saida, NaoMantemOProgramaAberto) {
+    janela->show();
+    rec.responde({"2"});
+    EXPECT_FALSE(janela->close());
+    EXPECT_EQ(encerrou, 0);
+    EXPECT_TRUE(janela->isVisible());
+    ASSERT_EQ(rec.registros().size(), 1);
+    const Mensagem& m = rec.registros()[0].dialogo;
+    EXPECT_EQ(m.titulo, "SAIR");
+    EXPECT_EQ(m.texto, "Você realmente deseja sair?");
+    EXPECT_EQ(m.icone, "PERGUNTA");
+    EXPECT_EQ(m.textoBtn1, "Sim");
+    EXPECT_EQ(m.corBtn1, 0xFFDF5447u);
+    EXPECT_EQ(m.textoBtn2, "Não");
+    EXPECT_EQ(m.corBtn2, 0xFFABABABu);
+    EXPECT_FALSE(marcaApareceu(300));
+}
+
+TEST_F(Saida, SimIniciaCompanheiroEEncerra) {
+    if (processoRodando(kCompanheiro))
+        GTEST_SKIP() << "another TarvelleU.EXE runs on this machine";
+    janela->show();
+    rec.responde({"1"});
+    janela->close();
+    EXPECT_EQ(encerrou, 1);
+    EXPECT_TRUE(marcaApareceu(5000));
+}
+
+TEST_F(Saida, SimComCompanheiroRodandoNaoIniciaOutro) {
+    // A running process whose executable is named like the companion, in
+    // another letter case.
+    const QString copia = dir.file("tarvelleu.exe");
+    ASSERT_TRUE(QFile::copy("/bin/sleep", copia));
+    QFile::setPermissions(copia, QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+    QProcess rodando;
+    rodando.start(copia, {"30"});
+    ASSERT_TRUE(rodando.waitForStarted());
+    ASSERT_TRUE(processoRodando(kCompanheiro));
+
+    janela->show();
+    rec.responde({"1"});
+    janela->close();
+    EXPECT_EQ(encerrou, 1);
+    EXPECT_FALSE(marcaApareceu(1000));
+    rodando.kill();
+    rodando.waitForFinished();
+}
+
+}  // namespace
