@@ -13,6 +13,8 @@ PACKAGES=(
   clang libclang-rt-14-dev ccache
   xvfb xauth
   fonts-dejavu-core
+  xdg-utils
+  libreoffice-calc libreoffice-core
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QXmlStreamWriter>
 
@@ -111,6 +112,44 @@ AbridorArquivo& abridor() {
     return a;
 }
 
+// A cell that a spreadsheet must hold as a number: a numeric column (not a
+// switch) with a finite value. Anything else goes as the text shown.
+bool valorNumerico(const GradeModelo& m, int linha, int c, double* numero) {
+    if (!m.numerica(c) || m.coluna(c).chave)
+        return false;
+    const QVariant v = m.valor(linha, c);
+    if (v.isNull())
+        return false;
+    bool ok = false;
+    *numero = v.toDouble(&ok);
+    return ok && std::isfinite(*numero);
+}
+
+// How many characters a reader sees: grapheme clusters, so that an emoji
+// (two UTF-16 units) or a letter with a combining accent counts as one.
+qsizetype larguraVisivel(const QString& s) {
+    bool simples = true;
+    for (QChar c : s)
+        if (c.unicode() >= 0x300) {
+            simples = false;
+            break;
+        }
+    if (simples)
+        return s.size();
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    qsizetype n = 0;
+    while (f.toNextBoundary() > 0)
+        ++n;
+    return n;
+}
+
+QString completa(const QString& s, qsizetype largura, bool direita) {
+    const qsizetype falta = largura - larguraVisivel(s);
+    if (falta <= 0)
+        return s;
+    return direita ? QString(falta, QLatin1Char(' ')) + s : s + QString(falta, QLatin1Char(' '));
+}
+
 }  // namespace
 
 QString legendaFormato(FormatoExportacao f) {
@@ -142,6 +181,46 @@ QString nomeArquivoExportacao(const QString& base, FormatoExportacao f) {
     return base;
 }
 
+namespace {
+
+// How a spreadsheet program must read a cell. Without a mark LibreOffice and
+// Excel parse HTML cell text as typed input: "=2+3" becomes a formula, "00123"
+// the number 123, a CNPJ loses its leading zero. "sdnum" with the text format
+// "@" is what LibreOffice honours, "mso-number-format" (through the class) what
+// Excel honours. A number cell carries its value in "sdval", so it is read the
+// same whatever the reader's locale, and a display format like the grid's.
+QByteArray celulaHtml(const char* tag, const QString& texto) {
+    QByteArray r("<");
+    r += tag;
+    r += " class=\"t\" sdnum=\"1046;0;@\">";
+    QString t = texto.toHtmlEscaped();
+    if (t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')))
+        t.replace(QLatin1String("\r\n"), QLatin1String("<br>"))
+            .replace(QLatin1Char('\r'), QLatin1String("<br>"))
+            .replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    r += t.toUtf8();
+    r += "</";
+    r += tag;
+    r += ">";
+    return r;
+}
+
+// Format code (en-US notation, converted by the reader to its locale) with as
+// many decimals as the grid shows and grouping when the grid groups.
+QByteArray formatoNumeroHtml(const QString& mostrado) {
+    const qsizetype virgula = mostrado.lastIndexOf(QLatin1Char(','));
+    int decimais = 0;
+    if (virgula >= 0)
+        for (qsizetype i = virgula + 1; i < mostrado.size() && mostrado.at(i).isDigit(); ++i)
+            ++decimais;
+    QByteArray f = mostrado.contains(QLatin1Char('.')) ? "#,##0" : "0";
+    if (decimais > 0)
+        f += "." + QByteArray(decimais, '0');
+    return f;
+}
+
+}  // namespace
+
 bool exportaHtml(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, const QString& titulo,
                  QString* erro) {
     Saida s(saida);
@@ -149,25 +228,30 @@ bool exportaHtml(const GradeModelo& m, const QList<int>& colunas, QIODevice& sai
     s.add(titulo.toHtmlEscaped());
     s.add("</title>\n<style>table{border-collapse:collapse;font-family:sans-serif}"
           "th,td{border:1px solid #999;padding:2px 6px}th{background:#0a96c3;color:#fff}"
-          "td.n{text-align:right}</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>");
-    for (int c : colunas) {
-        s.add("<th>");
-        s.add(tituloDe(m, c).toHtmlEscaped());
-        s.add("</th>");
-    }
+          "td.n{text-align:right}.t{mso-number-format:\"\\@\"}</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>");
+    for (int c : colunas)
+        s.add(celulaHtml("th", tituloDe(m, c)));
     s.add("</tr>\n</thead>\n<tbody>\n");
     const int linhas = m.rowCount();
     for (int r = 0; r < linhas; ++r) {
         s.add("<tr>");
         for (int c : colunas) {
-            s.add(m.numerica(c) ? "<td class=\"n\">" : "<td>");
-            QString t = m.texto(r, c).toHtmlEscaped();
-            if (t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')))
-                t.replace(QLatin1String("\r\n"), QLatin1String("<br>"))
-                    .replace(QLatin1Char('\r'), QLatin1String("<br>"))
-                    .replace(QLatin1Char('\n'), QLatin1String("<br>"));
-            s.add(t);
-            s.add("</td>");
+            const QString t = m.texto(r, c);
+            double numero = 0;
+            if (valorNumerico(m, r, c, &numero)) {
+                QByteArray td("<td class=\"n\" sdval=\"");
+                td += QByteArray::number(numero, 'g', QLocale::FloatingPointShortest);
+                td += "\" sdnum=\"1033;0;";
+                td += formatoNumeroHtml(t);
+                td += "\">";
+                td += t.toHtmlEscaped().toUtf8();
+                td += "</td>";
+                s.add(td);
+            } else if (t.isEmpty()) {
+                s.add("<td></td>");
+            } else {
+                s.add(celulaHtml("td", t));
+            }
         }
         s.add("</tr>\n");
     }
@@ -211,12 +295,12 @@ bool exportaTxt(const GradeModelo& m, const QList<int>& colunas, QIODevice& said
     QList<qsizetype> largura(nc, 0);
     for (qsizetype i = 0; i < nc; ++i) {
         textos.push_back(semQuebras(tituloDe(m, colunas.at(i))));
-        largura[i] = textos.back().size();
+        largura[i] = larguraVisivel(textos.back());
     }
     for (int r = 0; r < linhas; ++r)
         for (qsizetype i = 0; i < nc; ++i) {
             textos.push_back(semQuebras(m.texto(r, colunas.at(i))));
-            largura[i] = std::max(largura[i], textos.back().size());
+            largura[i] = std::max(largura[i], larguraVisivel(textos.back()));
         }
     Saida s(saida);
     s.add("\xEF\xBB\xBF");
@@ -229,10 +313,7 @@ bool exportaTxt(const GradeModelo& m, const QList<int>& colunas, QIODevice& said
                 l.append(QLatin1Char(' '));
             const bool direita = r >= 0 && m.numerica(colunas.at(i));
             const bool ultima = i == nc - 1;
-            if (direita)
-                l.append(t.rightJustified(largura[i]));
-            else
-                l.append(ultima ? t : t.leftJustified(largura[i]));
+            l.append(ultima && !direita ? t : completa(t, largura[i], direita));
         }
         l.append(QLatin1String("\r\n"));
         s.add(l);

@@ -22,16 +22,24 @@ const QList<FormatoExportacao>& formatosExportacao();
 QString nomeArquivoExportacao(const QString& base, FormatoExportacao f);
 
 // Writers. Each returns false (and the reason in `erro`) when the device fails.
+// HTML table. Text cells are marked as text, so a spreadsheet program opening
+// the file keeps "=2+3" or "00123" as typed; numeric columns go as numbers.
 bool exportaHtml(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, const QString& titulo,
                  QString* erro = nullptr);
-// Delimited text; fields holding the delimiter, a quote or a line break are quoted.
+// Delimited text; fields holding the delimiter, a quote or a line break are
+// quoted. The format cannot mark a cell as text: values are written as they
+// are, and a reader that parses fields (a leading =, +, -, @) must import the
+// columns as text to keep them.
 bool exportaCsv(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, QString* erro = nullptr);
 // The delimited text with the delimiter cleared: fixed-width columns, each as
-// wide as its longest value, numbers aligned right.
+// wide as its longest value counted in characters as a reader sees them
+// (an emoji or an accented letter built of two code points is one), numbers
+// aligned right.
 bool exportaTxt(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, QString* erro = nullptr);
 bool exportaXml(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, const QString& titulo,
                 QString* erro = nullptr);
-// SYLK: text cells as strings, numeric columns as number cells.
+// SYLK: text cells as string constants (never formulas), numeric columns as
+// number cells.
 bool exportaSylk(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, QString* erro = nullptr);
 
 bool exportaGrade(FormatoExportacao f, const GradeModelo& m, const QList<int>& colunas, QIODevice& saida,

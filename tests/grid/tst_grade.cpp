@@ -562,8 +562,8 @@ TEST_F(Estranhos, HtmlSemMarcacaoDoValorEComAsQuebras) {
     const QString h = QString::fromUtf8(exporta(FormatoExportacao::Html));
     EXPECT_FALSE(h.contains(QStringLiteral("<x a=")));
     EXPECT_TRUE(h.contains(QStringLiteral("]]&gt; &amp; &lt;x a=&quot;1&quot;&gt; 'q'")));
-    EXPECT_TRUE(h.contains(QStringLiteral("<td>linha1<br>linha2</td>")));
-    EXPECT_TRUE(h.contains(QStringLiteral("<td>x<br>y</td>")));  // a lone carriage return breaks too
+    EXPECT_TRUE(h.contains(QStringLiteral(">linha1<br>linha2</td>")));
+    EXPECT_TRUE(h.contains(QStringLiteral(">x<br>y</td>")));  // a lone carriage return breaks too
 }
 
 // ---------------------------------------------------------------- files
