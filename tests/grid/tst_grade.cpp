@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
 #include <QXmlStreamReader>
 
@@ -564,6 +565,80 @@ TEST_F(Estranhos, HtmlSemMarcacaoDoValorEComAsQuebras) {
     EXPECT_TRUE(h.contains(QStringLiteral("]]&gt; &amp; &lt;x a=&quot;1&quot;&gt; 'q'")));
     EXPECT_TRUE(h.contains(QStringLiteral(">linha1<br>linha2</td>")));
     EXPECT_TRUE(h.contains(QStringLiteral(">x<br>y</td>")));  // a lone carriage return breaks too
+}
+
+// Fixed-width text read in an editor: a column starts at the same character on
+// every line even when a value holds characters made of several code units.
+namespace {
+
+// Characters as an editor shows them (grapheme clusters).
+qsizetype caracteres(const QString& s) {
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    qsizetype n = 0;
+    while (f.toNextBoundary() > 0)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(ExportacaoTxt, ColunasAlinhadasComEmojiEAcentoCombinado) {
+    test::WorkDir dir;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("txt-largura"));
+    db.setDatabaseName(dir.file(QStringLiteral("t.db3")));
+    ASSERT_TRUE(db.open());
+    {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table T (ID INTEGER, NOME varchar(50), VALOR decimal(10,2), CIDADE varchar(50))")));
+        ASSERT_TRUE(q.prepare(QStringLiteral("insert into T values (?,?,?,?)")));
+        const QList<QVariantList> linhas{
+            {1, QStringLiteral("Ana 😀"), 10.5, QStringLiteral("Itu")},                    // outside the basic plane
+            {2, QStringLiteral("Jose\u0301 Sa\u0301"), 1234.25, QStringLiteral("São Paulo")},  // combining accents
+            {3, QStringLiteral("😀😀 Bar 🍺"), 7.0, QStringLiteral("Ribeira\u0303o Preto")},
+            {4, QStringLiteral("Maria"), 0.5, QStringLiteral("Santos")},
+        };
+        for (const auto& l : linhas) {
+            for (const QVariant& v : l)
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec());
+        }
+    }
+    {
+        GradeModelo m;
+        m.defineColunas({{QStringLiteral("NOME"), QStringLiteral("Nome")},
+                         {QStringLiteral("VALOR"), QStringLiteral("Valor")},
+                         {QStringLiteral("CIDADE"), QStringLiteral("Cidade")},
+                         {QStringLiteral("ID"), QStringLiteral("Nº")}});
+        QString erro;
+        ASSERT_TRUE(m.carrega(db, QStringLiteral("select NOME, VALOR, CIDADE, ID from T order by ID"), {}, &erro));
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(exportaTxt(m, {0, 1, 2, 3}, b, &erro)) << erro.toStdString();
+        QString t = QString::fromUtf8(b.data());
+        if (t.startsWith(QChar(0xFEFF)))
+            t.remove(0, 1);
+        const QStringList linhas = t.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(linhas.size(), 5);
+        // Where the city column starts and where the value and the last column end,
+        // counted in characters, on the title line and on every row.
+        const qsizetype inicioCidade = caracteres(linhas.at(0).left(linhas.at(0).indexOf(QStringLiteral("Cidade"))));
+        const auto fimDoValor = [&](int r) {
+            const QString& l = linhas.at(r + 1);
+            return caracteres(l.left(l.indexOf(m.texto(r, 1)) + m.texto(r, 1).size()));
+        };
+        const qsizetype fimValor = fimDoValor(0);
+        const qsizetype largura = caracteres(linhas.at(1));
+        for (int r = 0; r < m.rowCount(); ++r) {
+            const QString& l = linhas.at(r + 1);
+            EXPECT_EQ(caracteres(l.left(l.indexOf(m.texto(r, 2)))), inicioCidade) << l.toStdString();
+            EXPECT_EQ(fimDoValor(r), fimValor) << l.toStdString();  // numbers aligned right
+            EXPECT_EQ(caracteres(l), largura) << l.toStdString();
+            EXPECT_TRUE(l.startsWith(m.texto(r, 0))) << l.toStdString();
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("txt-largura"));
 }
 
 // ---------------------------------------------------------------- files
