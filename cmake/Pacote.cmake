@@ -1,8 +1,12 @@
-# Debian package of the program: `cmake --build build --target package` writes
-# tarvelle_<version>_<arch>.deb into the build directory. It installs only the
+# Debian package of the program: `cmake --build build --target pacote` builds
+# the program and writes tarvelle_<version>_<arch>.deb into the build directory. It installs only the
 # program, its menu entry and its icon under /usr; everything else the program
 # needs comes from Debian's runtime packages.
 include(GNUInstallDirs)
+
+# Installing (and so packaging) needs only the program: without this, cpack
+# would first build every target of the tree, tests and benchmarks included.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 install(TARGETS tarvelle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tarvelle.desktop
@@ -26,9 +30,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links (see `objdump -p tarvelle`), the platform
-# plugins Qt loads at run time (xcb and offscreen), and both SQL drivers.
+# plugins Qt loads at run time (xcb and offscreen), both SQL drivers, the SVG
+# icon engine, and xdg-open, which opens the exported reports.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libqt6core6, libqt6gui6, libqt6widgets6, libqt6sql6, libqt6sql6-sqlite, libqt6sql6-mysql, libqt6svg6, qt6-qpa-plugins, libmariadb3, libsqlite3-0")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
+    "libc6, libstdc++6, libgcc-s1, libqt6core6, libqt6gui6, libqt6widgets6, libqt6sql6, libqt6sql6-sqlite, libqt6sql6-mysql, libqt6svg6, qt6-qpa-plugins, libmariadb3, libsqlite3-0, xdg-utils")
 
 include(CPack)
+
+add_custom_target(pacote
+  COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Debian package"
+  VERBATIM)
+add_dependencies(pacote tarvelle)
