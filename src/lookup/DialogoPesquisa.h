@@ -6,14 +6,14 @@
 #include <QDialog>
 #include <QString>
 
+#include "grid/Grade.h"
+
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
 namespace tv {
 
-class CaixaPesquisa;
-class Grade;
 class Shell;
 
 class DialogoPesquisa : public QDialog {

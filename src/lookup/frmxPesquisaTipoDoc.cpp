@@ -1,6 +1,7 @@
 #include "lookup/frmxPesquisaTipoDoc.h"
 
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -87,6 +88,10 @@ void TfrmPesquisaTipoDoc::Retorna() {
 
 void TfrmPesquisaTipoDoc::showEvent(QShowEvent* e) {
     DialogoPesquisa::showEvent(e);
+    // The caller connects after creation: the first positioning reaches it
+    // when the dialog shows.
+    if (!e->spontaneous())
+        linhaMudou();
     grade_->setFocus();
 }
 
