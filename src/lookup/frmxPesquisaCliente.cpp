@@ -131,6 +131,8 @@ bool TfrmPesquisaCli::abreClientes(bool primeira) {
         clientes_->defineFiltro(pesquisaClientes_->edit()->text(),
                                 {QStringLiteral("CODIGO_CLI"), QStringLiteral("FANT_CLI")}, ModoPesquisa::Qualquer);
     QApplication::restoreOverrideCursor();
+    // The city column joins the list: the columns were laid out anew.
+    ajustaColunas();
     if (!ok) {
         erro(e);
         return false;

@@ -416,6 +416,8 @@ TEST_F(PesquisaCli, FiltroDeDuasCidadesValeParaAsProximasExibicoesAteSerLimpo) {
     EXPECT_EQ(coluna(d.clientes(), "FANT_CLI"), (QStringList{"Armazém Beta", "Mercado Zeta", "Padaria Alfa"}));
     EXPECT_EQ(d.cidadesSelecionadas(), "'Campinas','Santos'");
     EXPECT_EQ(d.gridClientes()->linhaAtual(), 0);
+    EXPECT_EQ(titulos(d.gridClientes()), (QStringList{"Código", "Nome Fantasia"}));
+    EXPECT_EQ(d.gridClientes()->columnWidth(1), d.width() - 60 - 20);  // still the rest of the window
 
     // A choice, then a later showing of the same dialog: still only those.
     QSignalSpy escolhas(&d, &TfrmPesquisaCli::clienteEscolhido);
