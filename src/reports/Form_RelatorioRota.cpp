@@ -15,6 +15,7 @@
 #include "core/Janela.h"
 #include "core/MessageService.h"
 #include "core/Shell.h"
+#include "data/LiteraisSql.h"
 #include "data/sdm.h"
 
 namespace tv {
@@ -26,47 +27,6 @@ const QString kSqlRotas = QStringLiteral(
     "  inner join CLIENTES on  rota_cli  = codigo_rot\n"
     "  group by codigo_rot,nome_rot\n"
     "  order by codigo_rot");
-
-QString literalSql(const QString& s) {
-    QString q = s;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
-// The names inside a text of SQL literals joined by "," ('a','d''b').
-QStringList leLiterais(const QString& t) {
-    QStringList r;
-    QString atual;
-    bool dentro = false;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (!dentro) {
-            if (c == QLatin1Char('\''))
-                dentro = true;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            if (i + 1 < t.size() && t.at(i + 1) == QLatin1Char('\'')) {
-                atual.append(c);
-                ++i;
-            } else {
-                r.append(atual);
-                atual.clear();
-                dentro = false;
-            }
-        } else {
-            atual.append(c);
-        }
-    }
-    return r;
-}
-
-QString marcadores(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m.append(QStringLiteral("?"));
-    return m.join(QLatin1Char(','));
-}
 
 ColunaGrade chave(const QString& campo, int largura) {
     ColunaGrade c(campo, QStringLiteral("Seleção"), largura);
@@ -272,10 +232,7 @@ bool TFrmRelatorioRota::MontaClientes() {
         textos.append(c.toString());
     lembradas_.rotas = textos.join(QLatin1Char(','));
     const QStringList nomes = cidadesSelecionadas();
-    QStringList literais;
-    for (const QString& n : nomes)
-        literais.append(literalSql(n));
-    lembradas_.cidades = literais.join(QLatin1Char(','));
+    lembradas_.cidades = listaLiterais(nomes);
 
     // Codes and town names are bound, never spliced into the statement.
     QString condicao;
