@@ -105,7 +105,9 @@ QLineEdit* TfrmCadPedidos::edit(const char* nome) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(nome));
     e->setMinimumHeight(38);
-    e->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: #404040; background: #ECECEC; }"));
+    // A style sheet on the field would drop the window's font: set both.
+    e->setStyleSheet(QStringLiteral("QLineEdit { font-size: 13pt; }"
+                                    " QLineEdit:disabled { color: #404040; background: #ECECEC; }"));
     return e;
 }
 
@@ -255,7 +257,7 @@ QWidget* TfrmCadPedidos::montaDados() {
 
     // Copy of the client's last order, and the credit of the credit-feature companies.
     auto* hdup = new QHBoxLayout;
-    hdup->addWidget(imagem(this, QStringLiteral("\u2398"), QStringLiteral("imgDuplicar")));
+    hdup->addWidget(imagem(this, QStringLiteral("Copiar"), QStringLiteral("imgDuplicar")));
     hdup->addWidget(label("lbl2_DescBuscaUltPedido", QStringLiteral("Busca  Produtos do Último Pedido")));
     hdup->addStretch(1);
     g->addLayout(hdup, r, 0, 1, 4);
@@ -975,12 +977,12 @@ void TfrmCadPedidos::tcPedidosChange() {
 bool TfrmCadPedidos::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && isVisible() && o->isWidgetType() &&
         static_cast<QWidget*>(o)->window() == this)
-        return FormKeyDown(static_cast<QKeyEvent*>(e));
+        return FormKeyDown(static_cast<QKeyEvent*>(e), static_cast<QWidget*>(o));
     return QDialog::eventFilter(o, e);
 }
 
 void TfrmCadPedidos::keyPressEvent(QKeyEvent* e) {
-    if (!FormKeyDown(e))
+    if (!FormKeyDown(e, focusWidget()))
         QDialog::keyPressEvent(e);
 }
 
@@ -1043,7 +1045,7 @@ void TfrmCadPedidos::aplicaFoco(const ResultadoFoco& r, QWidget* atual) {
     }
 }
 
-bool TfrmCadPedidos::FormKeyDown(QKeyEvent* ev) {
+bool TfrmCadPedidos::FormKeyDown(QKeyEvent* ev, QWidget* alvo) {
     QWidget* pagina = tcPedidos_->currentWidget();
     const int k = ev->key();
     // 1
@@ -1071,7 +1073,7 @@ bool TfrmCadPedidos::FormKeyDown(QKeyEvent* ev) {
     const QString texto = ev->text();
     if (pagina == TabCadastroProd_ && texto.size() == 1 && texto.at(0).unicode() < 128 && texto.at(0).isLetterOrNumber()) {
         auto* busca = findChild<QLineEdit*>(QStringLiteral("edtSearchProdutos"));
-        if (QApplication::focusWidget() != busca) {
+        if (alvo != busca) {
             busca->setFocus();
             if (busca->text().trimmed().isEmpty())
                 busca->setText(texto);
@@ -1087,7 +1089,7 @@ bool TfrmCadPedidos::FormKeyDown(QKeyEvent* ev) {
         return true;
     }
     // 5
-    QWidget* foco = QApplication::focusWidget();
+    QWidget* foco = alvo;
     if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab) {
         const auto it = campos_.constFind(foco);
         if (it == campos_.constEnd())

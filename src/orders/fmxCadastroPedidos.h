@@ -87,8 +87,9 @@ public:
     void Inicio();
     void LimpaDadosPedidos();
     void tcPedidosChange();
-    // True when the key was handled and must not reach the field.
-    bool FormKeyDown(QKeyEvent* ev);
+    // True when the key was handled and must not reach `alvo`, the field
+    // the key was sent to (the focused one).
+    bool FormKeyDown(QKeyEvent* ev, QWidget* alvo);
     void btnCancelar();
     void CancelaTransacao();
     void Fechando();
