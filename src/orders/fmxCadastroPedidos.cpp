@@ -1025,9 +1025,22 @@ void TfrmCadPedidos::aplicaFoco(const ResultadoFoco& r, QWidget* atual) {
         d->setText(QStringLiteral("0,0000"));
     }
     switch (r.acao) {
-    case AcaoFoco::Move:
-        vai(campo(r.destino));
+    case AcaoFoco::Move: {
+        // A hidden or disabled destination cannot take the focus; follow its
+        // own Enter rule instead of leaving the focus stuck where it was.
+        CampoPedido destino = r.destino;
+        for (int passos = 0; passos < 8; ++passos) {
+            QWidget* alvo = campo(destino);
+            if (!alvo || (alvo->isVisibleTo(this) && alvo->isEnabled()) || alvo == atual)
+                break;
+            const ResultadoFoco seguinte = focoEnter(destino, estadoFoco());
+            if (seguinte.acao != AcaoFoco::Move || seguinte.liberaDescontoItem)
+                break;
+            destino = seguinte.destino;
+        }
+        vai(campo(destino));
         break;
+    }
     case AcaoFoco::ChecaProduto:
         if (ganchos_.checaProduto && !ganchos_.checaProduto())
             return;
