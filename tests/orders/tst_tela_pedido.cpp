@@ -398,6 +398,53 @@ TEST_F(TelaPedido, EnterNoEditorDoItemPerguntaAntesDeIncluir) {
     EXPECT_EQ(compl_->text(), QString());
 }
 
+TEST_F(TelaPedido, PaginasETeclasDePagina) {
+    TfrmCadPedidos& t = abre(kModoInclusao);
+    auto* abas = w<QTabWidget>("tcPedidos");
+    int checagens = 0, aberturas = 0;
+    t.ganchos().checaCliente = [&] { return ++checagens, true; };
+    t.ganchos().abreProdutos = [&](bool porCliente) {
+        EXPECT_TRUE(porCliente);
+        ++aberturas;
+    };
+    // Later activations leave the order as it is being edited.
+    w<QLineEdit>("edtCliente")->setText(QStringLiteral("10"));
+    t.FormActivate();
+    EXPECT_EQ(texto("edtCliente"), QStringLiteral("10"));
+
+    // Right arrow on "Dados": client check, then the items page.
+    auto* cli = w("edtCliente");
+    cli->setFocus();
+    QTest::keyClick(cli, Qt::Key_Right);
+    EXPECT_EQ(checagens, 1);
+    EXPECT_EQ(abas->currentWidget(), w("tbiProdutosGrid"));
+    EXPECT_EQ(t.focusWidget(), w("wwdgProdutos2"));
+
+    // The product lookup hides save and cancel; a letter goes to its search box.
+    abas->setCurrentWidget(w("TabCadastroProd"));
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(w("img_salvar")->isHidden());
+    EXPECT_TRUE(w("img_cancelar")->isHidden());
+    EXPECT_EQ(w<QTabWidget>("tbcInclusaoProd")->currentWidget(), w("tabGripProdutos"));
+    QTest::keyClick(w("gridCadProdutos"), Qt::Key_A);
+    EXPECT_EQ(texto("edtSearchProdutos"), QStringLiteral("a"));
+    EXPECT_EQ(t.focusWidget(), w("edtSearchProdutos"));
+    // Esc there goes back to the item editor, not to a cancel.
+    QTest::keyClick(w("edtSearchProdutos"), Qt::Key_Escape);
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(abas->currentWidget(), w("tbiProdutos"));
+    EXPECT_EQ(w<QTabWidget>("tbcProdutos")->currentWidget(), w("TabProdutos"));
+    EXPECT_FALSE(w("img_salvar")->isHidden());
+
+    // New order: the client is locked as soon as the order has an item.
+    abas->setCurrentWidget(w("tbiDadosPedido"));
+    EXPECT_TRUE(w("edtCliente")->isEnabled());
+    t.edicao()->modelo().adicionaItem(ItemPedido{});
+    abas->setCurrentWidget(w("tabOutros"));
+    EXPECT_FALSE(w("edtCliente")->isEnabled());
+    EXPECT_TRUE(msgs_.registros().isEmpty()) << msgs_.textos().join(" | ").toStdString();
+}
+
 TEST_F(TelaPedido, EscCancelaEFechaOPedidoSemItens) {
     TfrmCadPedidos& t = abre(kModoInclusao);
     auto* cli = w("edtCliente");
