@@ -1,0 +1,160 @@
+#pragma once
+// The order screen TfrmCadPedidos: one modal window, created once and reused
+// for every order taken or changed. Each use runs inside one local
+// transaction held by an EdicaoPedido; the screen only shows and reads fields.
+#include <QDialog>
+#include <QHash>
+#include <functional>
+#include <memory>
+
+#include "core/regras/Money.h"
+#include "core/regras/RegrasPedido.h"
+
+class QAbstractButton;
+class QDateEdit;
+class QFrame;
+class QDateTimeEdit;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QPushButton;
+
+namespace tv {
+
+class EdicaoPedido;
+class Grade;
+class Shell;
+
+// Steps of the order screen that belong to the header checks, the item
+// editor, the totals and the lookups. Each stays empty until that feature is
+// built; an empty hook means its step is skipped (a check passes, an action
+// does nothing). Nothing here pretends to check or compute anything.
+struct GanchosPedido {
+    std::function<bool()> validaTipoPed;       // leaving the order type; false stops the new-order set-up
+    std::function<bool()> checaCliente;        // leaving the client
+    std::function<bool()> checaCondPagamento;  // leaving the payment terms
+    std::function<bool()> checaProduto;        // leaving the product code; false stops Enter there
+    std::function<void()> incluiItem;          // "Inserir este produto?" answered Yes
+    std::function<void()> alteraItem;          // "Alterar este este produto?" answered Yes
+    std::function<void()> novoItem;            // Insert on the items page
+    std::function<void()> regraPercDescPed;    // order-discount percentage rule
+    std::function<void()> calculaTotalPedido;  // recompute and show the order total
+    std::function<void()> limpaCamposItens;    // clear the item editor
+    std::function<void(bool porCliente)> abreProdutos;  // (re)open the product lookup list
+    std::function<void(QKeyEvent*)> digitaMoeda;        // typing into the unit price
+};
+
+class TfrmCadPedidos : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCadPedidos(Shell& shell, QWidget* parent = nullptr);
+    ~TfrmCadPedidos() override;
+
+    Shell& shell() { return shell_; }
+    GanchosPedido& ganchos() { return ganchos_; }
+    // The current use of the screen; null before the first activation and
+    // after a cancel or close.
+    EdicaoPedido* edicao() { return edicao_.get(); }
+
+    // Opening steps of Cadpedidos2 before the window is shown: timing, mode,
+    // cleared header and item fields, focus on the client.
+    void prepara(int modo);
+
+    // Screen state shared with the header, item and save features.
+    int iOpcao = kModoInclusao;
+    bool bPrimeiraVez = true;
+    bool FCanClose = false;
+    qint64 iNoRegistro = 0;
+    Currency cVrTotalPedido;
+    Currency cVrTotalProduto;
+    int iNoTabelaPrecoCliente = 0;
+    bool PermiteVenda = false;
+    bool VendaSoAvista = false;
+    bool copiaFoca = false;
+    bool verificaDesc = false;
+    QString UltimoProd;
+    int ContMensagem = 1;
+    qint64 cTempoIni = 0;
+    qint64 tempocadIni = 0;
+    QString sMensagemClienteBloqueado;   // pending blocked-client message
+
+    void FormActivate();
+    void Configura();
+    void Inicio();
+    void LimpaDadosPedidos();
+    void tcPedidosChange();
+    // True when the key was handled and must not reach `alvo`, the field
+    // the key was sent to (the focused one).
+    bool FormKeyDown(QKeyEvent* ev, QWidget* alvo);
+    void btnCancelar();
+    void CancelaTransacao();
+    void Fechando();
+    void ConfirmaINcluir(const QString& sMsg);
+    void ConfirmaAlterar(const QString& sMsg);
+
+    // The field an Enter/Tab rule names.
+    QWidget* campo(CampoPedido c) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+
+private:
+    void FormCreate();
+    void montaTela();
+    QWidget* montaDados();
+    QWidget* montaItens();
+    QWidget* montaInformacoes();
+    QWidget* montaProdutos();
+    QWidget* montaCadastroProdutos();
+    void FormClose();
+    void fecha(int resultado);
+    void preparaInclusao();
+    void preparaAlteracao();
+    void mostraItemEditor(bool visivel);
+    EstadoFoco estadoFoco() const;
+    void aplicaFoco(const ResultadoFoco& r, QWidget* atual);
+    void vai(QWidget* w);
+    QLineEdit* edit(const char* nome);
+    QLabel* label(const char* nome, const QString& texto = {});
+
+    Shell& shell_;
+    GanchosPedido ganchos_;
+    std::unique_ptr<EdicaoPedido> edicao_;
+    qint64 tempoAtivacao_ = 0;
+    QHash<QWidget*, CampoPedido> campos_;
+
+    QTabWidget* tcPedidos_ = nullptr;
+    QTabWidget* tbcProdutos_ = nullptr;
+    QTabWidget* tbcInclusaoProd_ = nullptr;
+    QWidget* tbiDadosPedido_ = nullptr;
+    QWidget* tbiProdutosGrid_ = nullptr;
+    QWidget* tabOutros_ = nullptr;
+    QWidget* tbiProdutos_ = nullptr;
+    QWidget* TabCadastroProd_ = nullptr;
+    QWidget* TabProdutos_ = nullptr;
+    QWidget* TabPneus_ = nullptr;
+    QWidget* tabGripProdutos_ = nullptr;
+    QFrame* barra_ = nullptr;
+    QLabel* lbVrTotalPedido_ = nullptr;
+    QToolButton* img_salvar_ = nullptr;
+    QToolButton* img_cancelar_ = nullptr;
+    QTableView* wwdgProdutos2_ = nullptr;
+    Grade* gridCadProdutos_ = nullptr;
+    Grade* gridGrupos_ = nullptr;
+    QDateTimeEdit* edtdataPedido_ = nullptr;
+    QDateEdit* edtData_nf_Col_ = nullptr;
+    QPlainTextEdit* edtObservacao_ = nullptr;
+    QPushButton* btnADDProduto_ = nullptr;
+    QPushButton* btnAlteraProduto_ = nullptr;
+    QPushButton* btnCancelProduto_ = nullptr;
+};
+
+}  // namespace tv
