@@ -151,11 +151,28 @@ TFrmRelatorioRota::TFrmRelatorioRota(Shell& shell, SelecoesRota& lembradas, QWid
     auto* exportar = botaoFaixa(barra, QStringLiteral("Exportar"), QStringLiteral("btnExportGrid"));
     auto* proximo = botaoFaixa(barra, QStringLiteral("Próximo >"), QStringLiteral("SpeedButton1"));
     auto* titulo = new QLabel(QStringLiteral("Rota"), barra);
+    titulo->setObjectName(QStringLiteral("lbTitulo"));
     titulo->setAlignment(Qt::AlignCenter);
-    lb->addWidget(voltar);
+    // Both sides equally wide, so the title sits in the middle of the band.
+    auto* esquerda = new QWidget(barra);
+    auto* le = new QHBoxLayout(esquerda);
+    le->setContentsMargins(0, 0, 0, 0);
+    le->addWidget(voltar);
+    le->addStretch(1);
+    auto* direita = new QWidget(barra);
+    auto* ld = new QHBoxLayout(direita);
+    ld->setContentsMargins(0, 0, 0, 0);
+    ld->addStretch(1);
+    ld->addWidget(exportar);
+    ld->addWidget(proximo);
+    for (QToolButton* b : {voltar, exportar, proximo})
+        b->ensurePolished();
+    const int lado = std::max(esquerda->sizeHint().width(), direita->sizeHint().width());
+    esquerda->setFixedWidth(lado);
+    direita->setFixedWidth(lado);
+    lb->addWidget(esquerda);
     lb->addWidget(titulo, 1);
-    lb->addWidget(exportar);
-    lb->addWidget(proximo);
+    lb->addWidget(direita);
     connect(voltar, &QToolButton::clicked, this, &TFrmRelatorioRota::btn_Clientes_voltarClick);
     connect(exportar, &QToolButton::clicked, this, &TFrmRelatorioRota::btnExportGridClick);
     connect(proximo, &QToolButton::clicked, this, &TFrmRelatorioRota::SpeedButton1Click);

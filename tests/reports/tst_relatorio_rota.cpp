@@ -450,3 +450,20 @@ TEST_F(RelatorioRota, ExportacaoDizOndeOArquivoFoiGravado) {
     EXPECT_EQ(abertos_.size(), 2);
     EXPECT_TRUE(msgs_.registros().isEmpty());
 }
+
+// The toolbar title sits in the middle of the band, whatever the buttons
+// on either side.
+TEST_F(RelatorioRota, TituloNoMeioDaFaixa) {
+    dadosPadrao();
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
+    t.show();
+    for (int largura : {900, 1300}) {
+        t.resize(largura, 700);
+        QApplication::processEvents();
+        auto* titulo = t.findChild<QLabel*>("lbTitulo");
+        ASSERT_NE(titulo, nullptr);
+        EXPECT_EQ(titulo->text(), "Rota");
+        QWidget* faixa = titulo->parentWidget();
+        EXPECT_NEAR(titulo->mapTo(faixa, titulo->rect().center()).x(), faixa->rect().center().x(), 2) << largura;
+    }
+}
