@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/Faixas.h"
 #include "core/Form_Mensagem.h"
 #include "core/Janela.h"
 #include "core/MessageService.h"
@@ -70,6 +71,11 @@ TamanhoJanela calculaTamanhoJanela(const QSize& tela) {
         t.tamanho = QSize(w - 150, h - 50);
     }
     return t;
+}
+
+void configuraAplicacao() {
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvelle"));
+    QCoreApplication::setApplicationVersion(kVersao);
 }
 
 int ladoTile(int larguraTela) { return larguraTela > 1024 ? 240 : 220; }
@@ -279,18 +285,25 @@ void TFrm_Principal::montaPaginaRelatorios() {
     tabRelatorios->setObjectName(QStringLiteral("tabRelatorios"));
     auto* v = new QVBoxLayout(tabRelatorios);
     v->setContentsMargins(0, 0, 0, 0);
-    auto* barra = new QWidget;
-    barra->setObjectName(QStringLiteral("barraRelatorio"));
-    barra->setStyleSheet(QStringLiteral("#barraRelatorio { background: %1; } QLabel { color: white; font-size: 18pt; }")
-                             .arg(QLatin1String(kAzul)));
+    // The shared band and its "< Voltar", as on every other screen.
+    auto* barra = criaFaixa(tabRelatorios, kCorBarraPadrao, 48);
     auto* hb = new QHBoxLayout(barra);
-    auto* voltar = new QPushButton(QStringLiteral("Voltar"));
-    voltar->setObjectName(QStringLiteral("btnVoltar"));
-    connect(voltar, &QPushButton::clicked, this, &TFrm_Principal::ChecaTabVoltar);
+    hb->setContentsMargins(4, 0, 4, 0);
+    QToolButton* voltar = botaoFaixa(barra, QStringLiteral("< Voltar"), QStringLiteral("btnVoltar"));
+    connect(voltar, &QToolButton::clicked, this, &TFrm_Principal::ChecaTabVoltar);
     hb->addWidget(voltar);
-    auto* titulo = new QLabel(QStringLiteral("RELATÓRIO"));
+    auto* titulo = new QLabel(QStringLiteral("RELATÓRIO"), barra);
+    titulo->setObjectName(QStringLiteral("lbTituloRelatorio"));
     titulo->setAlignment(Qt::AlignCenter);
+    QFont fonte = titulo->font();
+    fonte.setPointSize(18);
+    titulo->setFont(fonte);
     hb->addWidget(titulo, 1);
+    // As wide as the back button, so the title sits in the middle of the band.
+    voltar->ensurePolished();
+    auto* contrapeso = new QWidget(barra);
+    contrapeso->setFixedWidth(voltar->sizeHint().width());
+    hb->addWidget(contrapeso);
     v->addWidget(barra);
 
     auto* grade = new QWidget;
@@ -434,8 +447,15 @@ void TFrm_Principal::FormActivate() {
         if (!BuscaDadosVendedor()) {
             bSemDados_ = true;
             btn_CONFIG_VOLTAR->hide();
-            ActSincronismoUpdate();
-            mensagens().ShowMessage(QStringLiteral("Favor efetuar a Configuração inicial"));
+            // A local file that could not be opened was already reported with
+            // its name; a configuration could not be saved into it either.
+            if (!dm_ || dm_->conLite().isOpen()) {
+                ActSincronismoUpdate();
+                // The notice belongs to the screen just brought up, so that
+                // screen stays in front once it is answered.
+                MensagensDono dono(frmSincroniza_ ? frmSincroniza_.data() : nullptr);
+                mensagens().ShowMessage(QStringLiteral("Favor efetuar a Configuração inicial"));
+            }
         }
     } catch (...) {
     }

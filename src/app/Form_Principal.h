@@ -38,6 +38,10 @@ TamanhoJanela calculaTamanhoJanela(const QSize& tela);
 // Square tile cell of the menu grid.
 int ladoTile(int larguraTela);
 
+// Application name and version. No display name is set: the platform would
+// append it to every window caption ("Relatório Rota — Tarvelle").
+void configuraAplicacao();
+
 // Companion program started at exit.
 inline const QString kCompanheiro = QStringLiteral("TarvelleU.EXE");
 // True when a running process's executable (file name or whole path) equals

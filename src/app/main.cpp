@@ -94,9 +94,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvelle"));
-    QApplication::setApplicationVersion(tv::kVersao);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvelle"));
+    tv::configuraAplicacao();
 
     tv::TFrm_Principal principal;
     principal.setInicioPrograma(inicio);

@@ -3,6 +3,7 @@
 // window, dimming it, with a white panel holding title, text, icon and one or
 // two rounded buttons. TFrm_Mensagem2 is the same with a shorter panel.
 #include <QDialog>
+#include <QPointer>
 #include <QRgb>
 
 #include "core/MessageService.h"
@@ -10,6 +11,7 @@
 class QLabel;
 class QPushButton;
 class QFrame;
+class QScrollArea;
 
 namespace tv {
 
@@ -33,6 +35,13 @@ public:
     QLabel* titulo() const { return lbl_titulo; }
     QLabel* mensagem() const { return lbl_msg; }
     QFrame* painel() const { return rect_msg; }
+    // The area that shows the message; it scrolls when the text is taller
+    // than the largest panel.
+    QScrollArea* areaMensagem() const { return area_msg; }
+
+    // The window the dialog covers and belongs to (null: the main window).
+    void defineDono(QWidget* dono);
+    QWidget* dono() const;
 
     void lbl_btn1Click();
     void lbl_btn2Click();
@@ -44,9 +53,15 @@ protected:
 
 private:
     void FormCreate();
+    // Panel size for the current text: the designed panel while the text fits,
+    // wider, then taller, up to most of the dialog; beyond that it scrolls.
+    void ajustaPainel();
     QWidget* principal_;
+    QWidget* dono_ = nullptr;
     bool compacta_;
+    bool pergunta_ = false;
     QFrame* rect_msg = nullptr;
+    QScrollArea* area_msg = nullptr;
     QLabel* lbl_titulo = nullptr;
     QLabel* lbl_msg = nullptr;
     QLabel* img_icone = nullptr;
@@ -78,11 +93,16 @@ public:
     QString MostraDialogo(const Mensagem& m) override;
 
     TFrm_Mensagem* dialogo(bool compacta);
+    // Who owns the next dialog (see donoMensagens); `proprio`: a message
+    // dialog that must not own itself. Never null.
+    QWidget* donoAtual(const QWidget* proprio = nullptr, bool* escolhido = nullptr) const;
 
 private:
+    // After a dialog closes, its owner stays in front and keeps the focus.
+    static void devolveFoco(QWidget* dono);
     QWidget* principal_;
-    TFrm_Mensagem* frm1_ = nullptr;
-    TFrm_Mensagem2* frm2_ = nullptr;
+    QPointer<TFrm_Mensagem> frm1_;
+    QPointer<TFrm_Mensagem2> frm2_;
 };
 
 }  // namespace tv

@@ -1,5 +1,8 @@
 #include "core/MessageService.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <cstdio>
 
 namespace tv {
@@ -10,6 +13,7 @@ ConsoleMessageService& consolePadrao() {
     return console;
 }
 MessageService* g_servico = nullptr;
+QPointer<QWidget> g_dono;
 
 // Messages use "\r" as the line break; a terminal wants "\n".
 QByteArray paraTerminal(const QString& texto) {
@@ -27,6 +31,11 @@ MessageService* instalaMensagens(MessageService* s) {
     g_servico = s;
     return anterior;
 }
+
+QWidget* donoMensagens() { return g_dono.data(); }
+
+MensagensDono::MensagensDono(QWidget* tela) : anterior_(g_dono.data()) { g_dono = tela; }
+MensagensDono::~MensagensDono() { g_dono = qobject_cast<QWidget*>(anterior_.data()); }
 
 void MessageService::eShowMessage(const QString& sMsg) {
     eShowMessageA(QStringLiteral("ALERTA"), QStringLiteral("ALERTA"), QStringLiteral("AVISO"), sMsg);

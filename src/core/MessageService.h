@@ -2,8 +2,11 @@
 // Every message of the program goes through one MessageService. The main window
 // installs the dialog-backed service; tests install a recorder; the headless
 // import installs a console service. Nothing else shows a message box.
+#include <QPointer>
 #include <QRgb>
 #include <QString>
+
+class QWidget;
 
 namespace tv {
 
@@ -70,6 +73,26 @@ private:
     MessageService* anterior_;
 };
 
+// The window a message belongs to. A dialog is owned by the modal window in
+// use, else by the screen that declared itself the asker (MensagensDono),
+// else by the active window; only without any of these by the main window.
+// Owning it right keeps the screen in use in front under a window manager.
+QWidget* donoMensagens();
+
+// Declares `tela` the asker of every message shown while the scope lives
+// (an operation's question, progress and final message; a notice about a
+// screen the program has just brought up).
+class MensagensDono {
+public:
+    explicit MensagensDono(QWidget* tela);
+    ~MensagensDono();
+    MensagensDono(const MensagensDono&) = delete;
+    MensagensDono& operator=(const MensagensDono&) = delete;
+
+private:
+    QPointer<QObject> anterior_;
+};
+
 // Writes every message to stderr; questions get `respostaPadrao`. Used by the
 // headless import, which must never block on a question.
 class ConsoleMessageService : public MessageService {
@@ -84,10 +107,15 @@ private:
     bool resposta_;
 };
 
-// Error-text conventions shared by every module.
+// Error-text conventions shared by every module. An error without a text of
+// its own still says so: an alert never ends at its headline.
+inline const QString kErroSemDescricao = QStringLiteral("Erro sem descrição");
 inline QString textoSituacaoAtipica(const QString& erro) {
-    return QStringLiteral("Situação Atípica encontrado no Sistema\r\r") + erro;
+    return QStringLiteral("Situação Atípica encontrado no Sistema\r\r") +
+           (erro.trimmed().isEmpty() ? kErroSemDescricao : erro);
 }
-inline QString textoErroDm(const QString& erro) { return QStringLiteral("=>") + erro; }
+inline QString textoErroDm(const QString& erro) {
+    return QStringLiteral("=>") + (erro.trimmed().isEmpty() ? kErroSemDescricao : erro);
+}
 
 }  // namespace tv

@@ -123,10 +123,14 @@ QString textoRegraDesconto(int iCFG_DESC_ACRE, const QString& atual) {
 
 bool BuscaDadosVendedor(Tdm& dm, Settings& s) {
     bool resultado = false;
+    // A local file that could not be opened was reported when it was opened;
+    // there is no row to load and nothing new to say.
+    if (!dm.conLite().isOpen())
+        return false;
     try {
         QSqlQuery q(dm.conLite());
         if (!q.exec(QStringLiteral("select * from DADOS")))
-            throw ErroConfiguracao(q.lastError().text());
+            throw ErroConfiguracao(textoErroSql(q.lastError()));
         if (!q.next())
             return false;
         const QSqlRecord rec = q.record();

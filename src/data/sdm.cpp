@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSqlError>
@@ -84,6 +85,15 @@ QString modeloDispositivo() {
 
 }  // namespace
 
+QString textoFalhaAbertura(const QString& caminho, const QString& erro, bool arquivoExiste) {
+    const QString arquivo = QDir::toNativeSeparators(caminho);
+    return textoErroDm(erro) + QStringLiteral("\r\r") +
+           (arquivoExiste ? QStringLiteral("O arquivo %1 não pôde ser usado como banco de dados local"
+                                           " e não foi alterado.")
+                          : QStringLiteral("Não foi possível criar o banco de dados local %1."))
+               .arg(arquivo);
+}
+
 QString textoErroSql(const QSqlError& erro) {
     if (!erro.databaseText().isEmpty())
         return erro.databaseText();
@@ -131,8 +141,9 @@ bool Tdm::ChecaConecaoinicial() {
 
     CriaBancoDados();
     tabelas_.clear();
+    const bool existiaAntes = QFileInfo::exists(caminhoBanco());
     if (!abreConLite()) {
-        mensagens().eShowMessage(textoErroDm(erroLite_));
+        mensagens().eShowMessage(textoFalhaAbertura(caminhoBanco(), erroLite_, existiaAntes));
         return true;
     }
     bool ok = false;

@@ -15,6 +15,9 @@ namespace tv {
 // The error text of a failed database call: the engine's own words when it
 // gave any ("file is not a database"), otherwise the driver's.
 QString textoErroSql(const QSqlError& erro);
+// The start-up message when the local file cannot be opened: the error, which
+// file, and that an existing file was left as it was.
+QString textoFalhaAbertura(const QString& caminho, const QString& erro, bool arquivoExiste);
 
 // True when the result has a column of exactly this name, letter case
 // included: a column must always be added and tested under one name.

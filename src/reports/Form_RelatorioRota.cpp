@@ -1,6 +1,7 @@
 #include "reports/Form_RelatorioRota.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,6 +18,8 @@
 #include "core/Shell.h"
 #include "data/LiteraisSql.h"
 #include "data/sdm.h"
+
+#include <algorithm>
 
 namespace tv {
 
@@ -42,6 +45,21 @@ public:
     CursorEspera(const CursorEspera&) = delete;
     CursorEspera& operator=(const CursorEspera&) = delete;
 };
+
+// Width of a typical value of a column: nine rows in ten are no wider.
+int larguraTipica(const Grade* g, int coluna) {
+    const QAbstractItemModel* m = g->model();
+    const int n = std::min(m->rowCount(), 2000);
+    if (n == 0)
+        return 0;
+    const QFontMetrics fm(g->font());
+    QList<int> larguras;
+    larguras.reserve(n);
+    for (int r = 0; r < n; ++r)
+        larguras.append(fm.horizontalAdvance(m->index(r, coluna).data(Qt::DisplayRole).toString()));
+    std::sort(larguras.begin(), larguras.end());
+    return larguras.at((larguras.size() - 1) * 9 / 10);
+}
 
 }  // namespace
 
@@ -93,11 +111,28 @@ TFrmRelatorioRota::TFrmRelatorioRota(Shell& shell, SelecoesRota& lembradas, QWid
     auto* exportar = botaoFaixa(barra, QStringLiteral("Exportar"), QStringLiteral("btnExportGrid"));
     auto* proximo = botaoFaixa(barra, QStringLiteral("Próximo >"), QStringLiteral("SpeedButton1"));
     auto* titulo = new QLabel(QStringLiteral("Rota"), barra);
+    titulo->setObjectName(QStringLiteral("lbTitulo"));
     titulo->setAlignment(Qt::AlignCenter);
-    lb->addWidget(voltar);
+    // Both sides equally wide, so the title sits in the middle of the band.
+    auto* esquerda = new QWidget(barra);
+    auto* le = new QHBoxLayout(esquerda);
+    le->setContentsMargins(0, 0, 0, 0);
+    le->addWidget(voltar);
+    le->addStretch(1);
+    auto* direita = new QWidget(barra);
+    auto* ld = new QHBoxLayout(direita);
+    ld->setContentsMargins(0, 0, 0, 0);
+    ld->addStretch(1);
+    ld->addWidget(exportar);
+    ld->addWidget(proximo);
+    for (QToolButton* b : {voltar, exportar, proximo})
+        b->ensurePolished();
+    const int lado = std::max(esquerda->sizeHint().width(), direita->sizeHint().width());
+    esquerda->setFixedWidth(lado);
+    direita->setFixedWidth(lado);
+    lb->addWidget(esquerda);
     lb->addWidget(titulo, 1);
-    lb->addWidget(exportar);
-    lb->addWidget(proximo);
+    lb->addWidget(direita);
     connect(voltar, &QToolButton::clicked, this, &TFrmRelatorioRota::btn_Clientes_voltarClick);
     connect(exportar, &QToolButton::clicked, this, &TFrmRelatorioRota::btnExportGridClick);
     connect(proximo, &QToolButton::clicked, this, &TFrmRelatorioRota::SpeedButton1Click);
@@ -120,8 +155,15 @@ TFrmRelatorioRota::TFrmRelatorioRota(Shell& shell, SelecoesRota& lembradas, QWid
     lbEmpresa_ = new QLabel(shell_.textoEmpresa(), status);
     lbCopia_ = new QLabel(shell_.textoCopia(), status);
     lbEmpresa_->setAlignment(Qt::AlignCenter);
+    // Where the last export went: without a program for the file type the
+    // file opens nowhere, and this line is all the user has.
+    lbArquivoExportado_ = new QLabel(status);
+    lbArquivoExportado_->setObjectName(QStringLiteral("lbArquivoExportado"));
+    lbArquivoExportado_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ls->addWidget(lbVersao_);
     ls->addWidget(lbEmpresa_, 1);
+    ls->addWidget(lbArquivoExportado_);
+    ls->addSpacing(12);
     ls->addWidget(lbCopia_);
     raiz->addWidget(status);
 
@@ -163,6 +205,7 @@ bool TFrmRelatorioRota::CarregaRotas(bool manterSelecao) {
         erro(e);
         return false;
     }
+    ajustaLarguras(gridRota_);
     const int cod = rotas_->colunaDe(QStringLiteral("CODIGO_ROT"));
     for (int i = 0; i < rotas_->rowCount() && !marcados.isEmpty(); ++i)
         if (marcados.contains(rotas_->valor(i, cod)))
@@ -196,6 +239,7 @@ bool TFrmRelatorioRota::carregaCidades(const QString& sql, const QVariantList& v
         erro(e);
         return false;
     }
+    ajustaLarguras(wdtgrdCidade_);
     return true;
 }
 
@@ -261,6 +305,7 @@ bool TFrmRelatorioRota::MontaClientes() {
         erro(e);
         return false;
     }
+    ajustaLarguras(gridClientes_);
     abas_->setTabVisible(TabClientes, true);
     vaiPara(TabClientes);
     return true;
@@ -319,8 +364,16 @@ void TFrmRelatorioRota::btnExportGridClick() { escolha_->abre(); }
 void TFrmRelatorioRota::exporta(FormatoExportacao f) {
     escolha_->hide();
     Grade* g = gradeAtiva();
-    exportaParaArquivo(f, *g->modelo(), g->colunasExibidas(), baseAtiva());
+    QString caminho;
+    // A write failure has its own message; a file that no program opened is
+    // no error, but the user learns where it is.
+    if (exportaParaArquivo(f, *g->modelo(), g->colunasExibidas(), baseAtiva(), &caminho))
+        lbArquivoExportado_->setText(QStringLiteral("Arquivo gravado em ") + QDir::toNativeSeparators(caminho));
+    else
+        lbArquivoExportado_->clear();
 }
+
+QString TFrmRelatorioRota::textoArquivoExportado() const { return lbArquivoExportado_->text(); }
 
 TFrmRelatorioRota::Pagina TFrmRelatorioRota::paginaAtual() const { return Pagina(abas_->currentIndex()); }
 
@@ -369,12 +422,37 @@ void TFrmRelatorioRota::resizeEvent(QResizeEvent* e) {
     ajustaColunas();
 }
 
+void TFrmRelatorioRota::ajustaLarguras(Grade* g) {
+    GradeModelo* m = g->modelo();
+    // Cell text margins of the item delegate, both sides, and a little air.
+    const int folga = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 6;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        // The designed width is the least; the title and a typical value fit.
+        const int largura = std::max({m->coluna(c).largura, g->horizontalHeader()->sectionSizeHint(c),
+                                      larguraTipica(g, c) + folga});
+        g->setColumnWidth(c, largura);
+        larguraNatural_[g][c] = largura;
+    }
+    ajustaColunas();
+}
+
 void TFrmRelatorioRota::ajustaColunas() {
     // The name columns take what the other columns leave of the window (less
-    // the grid's frame and scroll bar, so no horizontal scroll bar appears).
-    const int margem = 2 * gridRota_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
-    gridRota_->setColumnWidth(2, std::max(100, width() - 50 - 100 - margem));
-    wdtgrdCidade_->setColumnWidth(1, std::max(100, width() - 60 - 100 - margem));
+    // the grid's frame and scroll bar, so no horizontal scroll bar appears),
+    // never less than their own natural width.
+    const auto estica = [this](Grade* g, int coluna) {
+        const int margem = 2 * g->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+        int outras = 0;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (c != coluna && !g->isColumnHidden(c))
+                outras += g->columnWidth(c);
+        const int natural = larguraNatural_[g].value(coluna, g->modelo()->coluna(coluna).largura);
+        g->setColumnWidth(coluna, std::max(natural, width() - outras - margem));
+    };
+    estica(gridRota_, 2);
+    estica(wdtgrdCidade_, 1);
 }
 
 }  // namespace tv

@@ -2,6 +2,7 @@
 // "Relatório Rota": pick routes, then towns on those routes, and list their
 // clients with address and telephone; any of the three lists can be exported.
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -65,6 +66,8 @@ public:
     // Grid and file base name of the active page.
     Grade* gradeAtiva() const;
     QString baseAtiva() const;
+    // "Arquivo gravado em <path>" after an export; empty before.
+    QString textoArquivoExportado() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -74,6 +77,9 @@ protected:
 private:
     bool carregaCidades(const QString& sql, const QVariantList& valores);
     void ajustaColunas();  // FormResize
+    // After a list is read: every column at least its designed width, and
+    // wide enough for its title and a typical value.
+    void ajustaLarguras(Grade* g);
     void vaiPara(Pagina p);
     QList<QVariant> codigosSelecionados() const;
     QStringList cidadesSelecionadas() const;
@@ -92,6 +98,8 @@ private:
     QLabel* lbVersao_;
     QLabel* lbEmpresa_;
     QLabel* lbCopia_;
+    QLabel* lbArquivoExportado_;
+    QHash<const Grade*, QHash<int, int>> larguraNatural_;
     QString sqlCidades_;          // the town query's current statement
     QVariantList valoresCidades_;
     bool ativado_ = false;

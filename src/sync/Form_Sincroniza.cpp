@@ -448,6 +448,10 @@ QWidget* TFrm_Sincroniza::criaPaginaParametros() {
     // Both values are codes or day counts: digits only.
     auto* soDigitos = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), pagina);
 
+    // One form for every row, so labels and fields line up; the payment-form
+    // row is hidden as a whole when the company does not use it.
+    auto* form = new QFormLayout;
+    formParametros_ = form;
     lay_Forma_pgto_ = new QWidget(pagina);
     lay_Forma_pgto_->setObjectName(QStringLiteral("lay_Forma_pgto"));
     auto* hForma = new QHBoxLayout(lay_Forma_pgto_);
@@ -455,11 +459,9 @@ QWidget* TFrm_Sincroniza::criaPaginaParametros() {
     Edt_Forma_pgto_ = new QLineEdit(lay_Forma_pgto_);
     Edt_Forma_pgto_->setObjectName(QStringLiteral("Edt_Forma_pgto"));
     Edt_Forma_pgto_->setValidator(soDigitos);
-    hForma->addWidget(new QLabel(QStringLiteral("Forma Pagamento Padrão:"), lay_Forma_pgto_));
     hForma->addWidget(Edt_Forma_pgto_, 1);
-    v->addWidget(lay_Forma_pgto_);
+    form->addRow(QStringLiteral("Forma Pagamento Padrão:"), lay_Forma_pgto_);
 
-    auto* form = new QFormLayout;
     edtPeriodoGrid_ = new QLineEdit(pagina);
     edtPeriodoGrid_->setObjectName(QStringLiteral("edtPeriodoGrid"));
     edtPeriodoGrid_->setValidator(soDigitos);
@@ -601,6 +603,9 @@ bool TFrm_Sincroniza::ImportaDados() {
 void TFrm_Sincroniza::onImportacaoClick() {
     if (bEmOperacao_)
         return;
+    // The question, the progress and the final message belong to this
+    // screen: it stays in front from the question to the last message.
+    MensagensDono dono(this);
     img_Importacao_->setEnabled(false);
     bool bSim = false;
     try {
@@ -654,6 +659,7 @@ void TFrm_Sincroniza::atualizaTileExportacao() {
 void TFrm_Sincroniza::onExportacaoClick() {
     if (bEmOperacao_ || !exportador_)
         return;
+    MensagensDono dono(this);
     img_Exportacao_->setEnabled(false);
     bool bSim = false;
     try {
@@ -710,7 +716,7 @@ void TFrm_Sincroniza::PreencheCampos() {
     Edt_Forma_pgto_->setText(s.Edt_Forma_pgto);
     edtPeriodoGrid_->setText(s.edtPeriodoGrid);
     // The default payment form is offered only when the company uses it.
-    lay_Forma_pgto_->setVisible(s.CFG_FPGTO == QLatin1String("S"));
+    formParametros_->setRowVisible(lay_Forma_pgto_, s.CFG_FPGTO == QLatin1String("S"));
     swtchExibTempo_->setChecked(s.bMostraTempo);
     ComboBoxStyle_->setCurrentIndex(qBound(0, shell_.indiceTema(), ComboBoxStyle_->count() - 1));
 }
@@ -726,6 +732,7 @@ void TFrm_Sincroniza::tbcConfiguracoesChange(int indice) {
 void TFrm_Sincroniza::onSalvarClick() {
     if (bEmOperacao_)
         return;
+    MensagensDono dono(this);
     try {
         if (shell_.dm().ChecaTemPedidosPendentes()) {
             mensagens().eShowMessage(QStringLiteral("Há pedidos não enviados\r\rExporte os Pedidos primeiro"));
@@ -764,6 +771,7 @@ void TFrm_Sincroniza::showEvent(QShowEvent* e) {
     if (e->spontaneous() || bEmOperacao_)
         return;
     mostraPagina(Pagina::Sincronismo);
+    MensagensDono dono(this);
     try {
         CarregaConfiguracoes();
         if (shell_.bSemDados())

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -176,6 +177,7 @@ private:
     QPushButton* btnSalvar_ = nullptr;
     QPlainTextEdit* mmoTipoDisposiivo_ = nullptr;
     QWidget* lay_Forma_pgto_ = nullptr;
+    QFormLayout* formParametros_ = nullptr;
     QLineEdit* Edt_Forma_pgto_ = nullptr;
     QLineEdit* edtPeriodoGrid_ = nullptr;
     QCheckBox* swtchExibTempo_ = nullptr;

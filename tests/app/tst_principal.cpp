@@ -21,6 +21,8 @@
 #include "MessageRecorder.h"
 #include "TestDirs.h"
 #include "app/Form_Principal.h"
+#include "core/Faixas.h"
+#include "core/Janela.h"
 #include "data/sdm.h"
 #include "lookup/Form_Clientes.h"
 #include "sync/Form_Sincroniza.h"
@@ -135,8 +137,47 @@ TEST_F(Principal, PaginasLegendasETiles) {
         return r;
     }();
     EXPECT_TRUE(rotulos.contains("RELATÓRIO"));
-    EXPECT_NE(janela->paginaRelatorios()->findChild<QPushButton*>("btnVoltar"), nullptr);
-    EXPECT_EQ(janela->paginaRelatorios()->findChild<QPushButton*>("btnVoltar")->text(), "Voltar");
+}
+
+// The reports page's band looks like every other screen's: the shared band
+// button "< Voltar", and the title in the middle of the band.
+TEST_F(Principal, PaginaDeRelatoriosUsaAFaixaComum) {
+    janela->show();
+    janela->RelatoriosClick();
+    QWidget* pagina = janela->paginaRelatorios();
+    auto* voltar = pagina->findChild<QToolButton*>("btnVoltar");
+    ASSERT_NE(voltar, nullptr);
+    EXPECT_EQ(voltar->text(), "< Voltar");
+    EXPECT_EQ(pagina->findChild<QPushButton*>(), nullptr);
+    auto* titulo = pagina->findChild<QLabel*>("lbTituloRelatorio");
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->text(), "RELATÓRIO");
+    QWidget* faixa = voltar->parentWidget();
+    ASSERT_TRUE(faixa->isAncestorOf(titulo));
+    EXPECT_EQ(faixa->objectName(), "faixa");
+    const int meioTitulo = titulo->mapTo(faixa, titulo->rect().center()).x();
+    EXPECT_NEAR(meioTitulo, faixa->rect().center().x(), 2);
+    // The same look as the browse screens' band button.
+    auto* outra = botaoFaixa(nullptr, "< Voltar", "x");
+    EXPECT_EQ(voltar->focusPolicy(), outra->focusPolicy());
+    EXPECT_EQ(voltar->minimumHeight(), outra->minimumHeight());
+    delete outra;
+
+    voltar->click();
+    EXPECT_EQ(janela->paginas()->currentWidget(), janela->paginaMain());
+}
+
+// Window captions are the screens' own: no application display name is set,
+// which the platform would append to every caption ("Relatório Rota — Tarvelle").
+TEST(Legendas, SemNomeDeExibicaoAcrescentado) {
+    const QString nomeAntes = QCoreApplication::applicationName();
+    configuraAplicacao();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Tarvelle");
+    EXPECT_EQ(QCoreApplication::applicationVersion(), kVersao);
+    // A display name that was never set follows the application name.
+    QCoreApplication::setApplicationName("outro-nome");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "outro-nome");
+    QCoreApplication::setApplicationName(nomeAntes);
 }
 
 // Reaching the settings page always starts on "Dados".
@@ -163,11 +204,14 @@ TEST_F(Principal, InstalacaoNovaPedeConfiguracaoInicialUmaVezSo) {
     else
         EXPECT_TRUE(tempo.startsWith("T:") && tempo.endsWith("  = R:" + resol + "  G:45")) << tempo.toStdString();
 
-    // The synchronisation screen came up on its settings page.
+    // The synchronisation screen came up on its settings page, and the
+    // notice belongs to it, so it stays in front once the notice is answered.
     auto* sinc = qobject_cast<TFrm_Sincroniza*>(janela->telaSincronismo());
     ASSERT_NE(sinc, nullptr);
     EXPECT_TRUE(sinc->isVisible());
     EXPECT_EQ(sinc->paginaAtual(), TFrm_Sincroniza::Pagina::Configuracoes);
+    EXPECT_EQ(rec.registros()[0].dono, sinc);
+    EXPECT_EQ(donoMensagens(), nullptr);
 
     // Coming back to the window repeats nothing.
     configura();
@@ -343,6 +387,48 @@ TEST_F(Saida, SimComCompanheiroRodandoNaoIniciaOutro) {
     EXPECT_FALSE(marcaApareceu(1000));
     rodando.kill();
     rodando.waitForFinished();
+}
+
+// A QVBD.DB3 that is no database: one message, naming the file and saying it
+// was left as it was; no alert without a text, no request to configure an
+// installation whose file cannot take a configuration.
+TEST(ArquivoNaoEBanco, UmaMensagemComOArquivoENadaMais) {
+    WorkDir dir;
+    const QString arquivo = dir.file("QVBD.DB3");
+    const QByteArray conteudo("Pedidos do dia\nCliente 12; produto 4; quantidade 3\n");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+    MessageRecorder rec;
+    {
+        TFrm_Principal janela(false);
+        janela.setEncerramento([] {});
+        Tdm dm(dir.path());
+        janela.setDataModule(&dm);
+        janela.show();
+        janela.FormActivate();
+        QTest::qWait(20);
+        ASSERT_EQ(rec.registros().size(), 1) << rec.textos().join(" / ").toStdString();
+        const QString texto = rec.registros()[0].texto;
+        EXPECT_TRUE(texto.startsWith("=>file is not a database")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QDir::toNativeSeparators(arquivo))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("não foi alterado")) << texto.toStdString();
+        EXPECT_TRUE(janela.bSemDados());
+        EXPECT_EQ(janela.telaSincronismo(), nullptr);
+
+        // Opening the synchronisation screen later adds no empty alert either.
+        rec.limpa();
+        janela.tile("Sincronismo")->click();
+        for (const QString& t : rec.textos()) {
+            EXPECT_FALSE(t.endsWith("\r\r")) << t.toStdString();
+            EXPECT_FALSE(t.trimmed().isEmpty());
+        }
+    }
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), conteudo);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The program's own dialog: how it is filled and how answers are read back.
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -131,7 +134,9 @@ TEST(Mensagem, GeometriaDosPaineis) {
         // Centred in the dimmed window.
         EXPECT_EQ(f->painel()->geometry().center(), f->rect().center()) << nome;
         EXPECT_EQ(f->titulo()->geometry(), c.titulo) << nome;
-        EXPECT_EQ(f->mensagem()->geometry(), c.mensagem) << nome;
+        // The text's own rectangle on the panel (it sits in a scrolling area).
+        EXPECT_EQ(QRect(f->mensagem()->mapTo(f->painel(), QPoint(0, 0)), f->mensagem()->size()), c.mensagem)
+            << nome;
         EXPECT_TRUE(f->mensagem()->wordWrap()) << nome;
         auto* icone = f->findChild<QLabel*>("img_icone");
         ASSERT_NE(icone, nullptr);
@@ -175,6 +180,176 @@ TEST(Mensagem, CompactaUsaOSegundoDialogo) {
     EXPECT_FALSE(servico.Pergunta("IMPORTAÇÃO", "Deseja Importar os Cadastros?", true));
     EXPECT_EQ(servico.dialogo(true)->painel()->height(), 289);
     EXPECT_EQ(servico.dialogo(true)->retorno, "2");
+}
+
+// Long texts: the panel grows with the text up to most of the window, then
+// scrolls; nothing is cut, and the text never reaches into the title.
+TEST(Mensagem, TextoLongoCresceERolaSemCortar) {
+    const QString erroConexao = QStringLiteral(
+        "Houve um problema ao Conectar ao Servidor: 127.0.0.1 Msg: Can't connect to server on '127.0.0.1' (115) "
+        "QMYSQL: Unable to connect");
+    QString longo;
+    while (longo.size() < 2000)
+        longo += QStringLiteral("Linha de detalhe número %1 do erro informado pelo servidor. ").arg(longo.size());
+    longo.truncate(2000);
+    const QString palavra = QString(300, QLatin1Char('x'));
+    struct Caso {
+        const char* nome;
+        QString texto;
+        bool rola;  // taller than most of an 1024 x 700 window
+    };
+    const Caso casos[] = {
+        {"erro de conexão", erroConexao, false},
+        {"2 000 caracteres", longo, true},
+        {"palavra de 300 caracteres", QStringLiteral("Arquivo: ") + palavra + QStringLiteral(" fim"), false},
+    };
+    QWidget principal;
+    principal.resize(1024, 700);
+    for (bool compacta : {false, true}) {
+        std::unique_ptr<TFrm_Mensagem> f(compacta ? new TFrm_Mensagem2(&principal) : new TFrm_Mensagem(&principal));
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + (compacta ? " / compacta" : ""));
+            f->Exibir_Mensagem("ALERTA", "ALERTA", "AVISO", c.texto, "OK", "", kCorCinza, kCorCinza);
+            f->show();
+            QLabel* texto = f->mensagem();
+            QScrollArea* area = f->areaMensagem();
+            const QRect painel = f->painel()->geometry();
+
+            // Every character is still there (only break hints were added).
+            EXPECT_EQ(texto->text().remove(QChar(0x200B)), c.texto);
+            // The panel grew, and stays inside the dialog.
+            EXPECT_TRUE(painel.width() > 240 || painel.height() > (compacta ? 289 : 321));
+            EXPECT_TRUE(f->rect().contains(painel));
+            // The text area starts below the title and ends above the icon.
+            const QRect rArea = area->geometry();
+            EXPECT_GE(rArea.top(), f->titulo()->geometry().bottom() + 1);
+            auto* icone = f->findChild<QLabel*>("img_icone");
+            auto* botoes = f->findChild<QWidget*>("layout_botao");
+            EXPECT_GE(icone->y(), rArea.bottom() + 1);
+            EXPECT_GE(botoes->y(), icone->geometry().bottom() + 1);
+            EXPECT_LE(botoes->geometry().bottom(), painel.height() - 1);
+            EXPECT_EQ(f->botao1()->x() + f->botao1()->width() / 2, botoes->width() / 2);
+
+            // Nothing is cut: no line is wider than the text, and the text is
+            // as tall as its wrapped lines.
+            EXPECT_LE(texto->minimumSizeHint().width(), texto->width());
+            EXPECT_LE(texto->width(), area->viewport()->width());
+            EXPECT_GE(texto->height(), texto->heightForWidth(texto->width()));
+            // Beyond most of the window it scrolls to the end.
+            const bool rola = area->verticalScrollBar()->maximum() > 0;
+            EXPECT_EQ(rola, c.rola);
+            if (rola)
+                EXPECT_LE(painel.height(), int(f->height() * 0.9) + 1);
+            else
+                EXPECT_LE(texto->height(), area->height());
+            f->hide();
+        }
+        // A short text afterwards gets the designed panel back.
+        alerta(*f);
+        f->show();
+        EXPECT_EQ(f->painel()->size(), QSize(240, compacta ? 289 : 321));
+        f->hide();
+    }
+}
+
+// Which window a message belongs to: the modal window in use, else the
+// screen that declared itself the asker, else the active window, else the
+// main window. The dialog covers its owner and goes back to the main window
+// afterwards, so closing the screen later does not take the dialog along.
+TEST(Mensagem, DialogoPertenceAJanelaEmUso) {
+    QWidget principal;
+    principal.resize(900, 650);
+    principal.show();
+    DialogMessageService servico(&principal);
+
+    auto* tela = new QWidget;
+    tela->setWindowTitle("tela");
+    tela->resize(700, 500);
+    tela->show();
+    tela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela));
+
+    QWidget* dono = nullptr;
+    QSize tamanho;
+    const auto responde = [&](bool compacta) {
+        QTimer::singleShot(0, [&, compacta] {
+            TFrm_Mensagem* f = servico.dialogo(compacta);
+            dono = f->parentWidget();
+            tamanho = f->size();
+            f->lbl_btn1Click();
+        });
+    };
+
+    // The active screen.
+    responde(false);
+    servico.eShowMessage("Aviso na tela ativa");
+    EXPECT_EQ(dono, tela);
+    EXPECT_EQ(tamanho, tela->size());
+    EXPECT_EQ(servico.dialogo(false)->parentWidget(), &principal);
+
+    // A screen that declared itself the asker wins over the active window.
+    QWidget outra;
+    outra.resize(640, 480);
+    outra.show();
+    {
+        MensagensDono asker(&outra);
+        responde(true);
+        EXPECT_TRUE(servico.Pergunta("IMPORTAÇÃO", "Deseja Importar os Cadastros?", true));
+        EXPECT_EQ(dono, &outra);
+        EXPECT_EQ(tamanho, outra.size());
+    }
+    EXPECT_EQ(donoMensagens(), nullptr);
+
+    // The platform box too.
+    QWidget* donoCaixa = nullptr;
+    {
+        MensagensDono asker(&outra);
+        QTimer::singleShot(0, [&] {
+            QWidget* caixa = QApplication::activeModalWidget();
+            if (!caixa)
+                return;
+            donoCaixa = caixa->parentWidget();
+            caixa->close();
+        });
+        servico.ShowMessage("Favor efetuar a Configuração inicial");
+    }
+    EXPECT_EQ(donoCaixa, &outra);
+
+    // A modal window in use owns the message, whoever asked.
+    QDialog modal(&principal);
+    modal.resize(400, 300);
+    QTimer::singleShot(0, [&] {
+        {
+            MensagensDono asker(&outra);
+            responde(false);
+            servico.eShowMessage("Aviso no relatório");
+        }
+        modal.accept();
+    });
+    modal.exec();
+    EXPECT_EQ(dono, &modal);
+
+    // Closing the screen keeps the kept dialog alive and usable.
+    delete tela;
+    dono = nullptr;
+    responde(false);
+    servico.eShowMessage("Depois de fechar a tela");
+    EXPECT_NE(dono, nullptr);
+    EXPECT_EQ(servico.dialogo(false)->retorno, "1");
+}
+
+// An error without a text of its own is never shown as a bare headline.
+TEST(Mensagem, PrefixosDeErroNuncaFicamSemTexto) {
+    const QString cabecalho = QStringLiteral("Situação Atípica encontrado no Sistema\r\r");
+    const QList<QPair<QString, QString>> casos = {
+        {"", cabecalho + kErroSemDescricao},
+        {"  ", cabecalho + kErroSemDescricao},
+        {"disk I/O error", cabecalho + "disk I/O error"},
+    };
+    for (const auto& [erro, esperado] : casos)
+        EXPECT_EQ(textoSituacaoAtipica(erro), esperado) << erro.toStdString();
+    EXPECT_EQ(textoErroDm(""), "=>" + kErroSemDescricao);
+    EXPECT_EQ(textoErroDm("file is not a database"), "=>file is not a database");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QStyle>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -106,7 +109,7 @@ TEST_F(RelatorioRota, AberturaMostraRotasComClientesETodasAsCidades) {
     EXPECT_EQ(marcadas(t.rotas(), "CODIGO_ROT"), QStringList{"2"});
     EXPECT_EQ(t.gridRota()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Seleção"));
     EXPECT_EQ(t.gridRota()->columnWidth(1), 100);
-    EXPECT_EQ(t.wdtgrdCidade()->columnWidth(0), 60);
+    EXPECT_GE(t.wdtgrdCidade()->columnWidth(0), 60);
     EXPECT_EQ(t.gridRota()->horizontalHeader()->height(), 25);
     EXPECT_EQ(t.gridRota()->verticalHeader()->defaultSectionSize(), 35);
     EXPECT_TRUE(msgs_.registros().isEmpty());
@@ -300,10 +303,14 @@ TEST_F(RelatorioRota, ColunasDeNomeOcupamOResto) {
         t.resize(largura, 700);
         const int rota = t.gridRota()->columnWidth(2);
         const int cidade = t.wdtgrdCidade()->columnWidth(1);
-        EXPECT_LE(rota + 150, largura);
-        EXPECT_GE(rota + 150, largura - 40);
-        EXPECT_LE(cidade + 160, largura);
-        EXPECT_GE(cidade + 160, largura - 40);
+        const int outrasRota = t.gridRota()->columnWidth(0) + t.gridRota()->columnWidth(1);
+        const int outrasCidade = t.wdtgrdCidade()->columnWidth(0) + t.wdtgrdCidade()->columnWidth(2);
+        EXPECT_GE(outrasRota, 150);
+        EXPECT_GE(outrasCidade, 160);
+        EXPECT_LE(rota + outrasRota, largura);
+        EXPECT_GE(rota + outrasRota, largura - 40);
+        EXPECT_LE(cidade + outrasCidade, largura);
+        EXPECT_GE(cidade + outrasCidade, largura - 40);
     }
 }
 
@@ -352,4 +359,111 @@ TEST_F(RelatorioRota, EscolhaExportaAGradeDaPaginaAtiva) {
     EXPECT_EQ(t.paginaAtual(), TFrmRelatorioRota::TabClientes);
     EXPECT_EQ(marcadas(t.rotas(), "CODIGO_ROT"), QStringList{"2"});
     EXPECT_TRUE(msgs_.registros().isEmpty());
+}
+
+// Column widths: the designed width is the least; every title fits its
+// column ("Seleção" is not cut), and a typical value fits on one line
+// ("Bairro" does not wrap most rows).
+TEST_F(RelatorioRota, TitulosEValoresTipicosCabemNasColunas) {
+    const QStringList bairros = {"Jardim das Acácias", "Vila Nova Conceição", "Parque Industrial",
+                                 "Centro", "Jardim Paulista", "Vila Mariana", "Alto da Boa Vista",
+                                 "Santa Terezinha", "Cidade Universitária", "Jardim Botânico"};
+    ASSERT_TRUE(shell_.rota(1, "Centro"));
+    ASSERT_TRUE(shell_.rota(2, "Zona Norte e Bairros Afastados"));
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(shell_.cliente(100 + i, QString("Cliente %1").arg(i), QString("Mercadinho %1").arg(i),
+                                   i % 2 ? "Ribeirão Preto" : "São José dos Campos", "SP", 1 + i % 2,
+                                   "(16) 3333-44" + QString::number(10 + i)));
+        QSqlQuery q(shell_.dm().conLite());
+        q.prepare("update CLIENTES set BAIRRO_CLI = ? where CODIGO_CLI = ?");
+        q.addBindValue(bairros.at(i % bairros.size()));
+        q.addBindValue(100 + i);
+        ASSERT_TRUE(q.exec());
+    }
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
+    t.resize(1024, 700);
+    t.show();
+    t.FormActivate();
+    t.MontaCidades();
+    ASSERT_TRUE(t.MontaClientes());
+
+    struct Caso {
+        const char* grade;
+        Grade* g;
+        QList<int> desenhadas;
+    };
+    const Caso casos[] = {
+        {"gridRota", t.gridRota(), {50, 100, 300}},
+        {"wdtgrdCidade", t.wdtgrdCidade(), {60, 300, 100}},
+        {"gridClientes", t.gridClientes(), {60, 300, 300, 300, 52, 100, 200, 100}},
+    };
+    for (const Caso& c : casos) {
+        for (int col = 0; col < c.desenhadas.size(); ++col) {
+            SCOPED_TRACE(std::string(c.grade) + " coluna " + std::to_string(col));
+            const int largura = c.g->columnWidth(col);
+            EXPECT_GE(largura, c.desenhadas[col]);
+            EXPECT_GE(largura, c.g->horizontalHeader()->sectionSizeHint(col))
+                << c.g->model()->headerData(col, Qt::Horizontal).toString().toStdString();
+        }
+    }
+
+    // Nine in ten neighbourhoods fit on one line of the "Bairro" column.
+    Grade* g = t.gridClientes();
+    const int bairro = t.clientes()->colunaDe("bairro_cli");
+    const int margens = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    const QFontMetrics fm(g->font());
+    int cabem = 0;
+    for (int i = 0; i < t.clientes()->rowCount(); ++i)
+        if (fm.horizontalAdvance(t.clientes()->texto(i, bairro)) + margens <= g->columnWidth(bairro))
+            ++cabem;
+    EXPECT_GE(cabem * 10, t.clientes()->rowCount() * 9) << cabem << " de " << t.clientes()->rowCount();
+    EXPECT_TRUE(msgs_.registros().isEmpty());
+}
+
+// An export says where the file went, also when no program opens it; an
+// open failure is no error message.
+TEST_F(RelatorioRota, ExportacaoDizOndeOArquivoFoiGravado) {
+    dadosPadrao();
+    defineAbridorArquivo([this](const QString& c) {
+        abertos_.append(c);
+        return false;  // no program for the type
+    });
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
+    t.show();
+    t.FormActivate();
+    auto* linha = t.findChild<QLabel*>("lbArquivoExportado");
+    ASSERT_NE(linha, nullptr);
+    EXPECT_TRUE(linha->text().isEmpty());
+
+    const QList<QPair<FormatoExportacao, QString>> casos = {
+        {FormatoExportacao::Html, "Rota.html"},
+        {FormatoExportacao::Sylk, "Rota.slk"},
+    };
+    for (const auto& [formato, nome] : casos) {
+        t.exporta(formato);
+        const QString caminho = QDir(pastaExportacao()).filePath(nome);
+        EXPECT_TRUE(QFile::exists(caminho));
+        EXPECT_EQ(t.textoArquivoExportado(), "Arquivo gravado em " + QDir::toNativeSeparators(caminho));
+        EXPECT_EQ(linha->text(), t.textoArquivoExportado());
+        EXPECT_TRUE(linha->isVisible());
+    }
+    EXPECT_EQ(abertos_.size(), 2);
+    EXPECT_TRUE(msgs_.registros().isEmpty());
+}
+
+// The toolbar title sits in the middle of the band, whatever the buttons
+// on either side.
+TEST_F(RelatorioRota, TituloNoMeioDaFaixa) {
+    dadosPadrao();
+    TFrmRelatorioRota t(shell_, lembradas_, shell_.janelaPrincipal());
+    t.show();
+    for (int largura : {900, 1300}) {
+        t.resize(largura, 700);
+        QApplication::processEvents();
+        auto* titulo = t.findChild<QLabel*>("lbTitulo");
+        ASSERT_NE(titulo, nullptr);
+        EXPECT_EQ(titulo->text(), "Rota");
+        QWidget* faixa = titulo->parentWidget();
+        EXPECT_NEAR(titulo->mapTo(faixa, titulo->rect().center()).x(), faixa->rect().center().x(), 2) << largura;
+    }
 }

@@ -12,16 +12,16 @@ QString MessageRecorder::proximaResposta() {
 }
 
 void MessageRecorder::ShowMessage(const QString& texto) {
-    registros_.append({Canal::Plataforma, QString(), texto, {}});
+    registros_.append({Canal::Plataforma, QString(), texto, {}, donoMensagens()});
 }
 
 bool MessageRecorder::Confirma(const QString& texto) {
-    registros_.append({Canal::Confirmacao, QString(), texto, {}});
+    registros_.append({Canal::Confirmacao, QString(), texto, {}, donoMensagens()});
     return proximaResposta() == QLatin1String("1");
 }
 
 QString MessageRecorder::MostraDialogo(const Mensagem& m) {
-    registros_.append({Canal::Dialogo, m.titulo, m.texto, m});
+    registros_.append({Canal::Dialogo, m.titulo, m.texto, m, donoMensagens()});
     if (m.tipo == QLatin1String("PERGUNTA"))
         return proximaResposta();
     return QStringLiteral("1");

@@ -2,6 +2,8 @@
 // A MessageService for tests: logs every message (channel, title, text) and
 // answers questions from a script, so no test blocks on a modal dialog.
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,7 @@ struct Registro {
     QString titulo;   // empty for the platform boxes
     QString texto;
     Mensagem dialogo; // the full dialog contents for Canal::Dialogo
+    QPointer<QWidget> dono = nullptr;  // the asking screen declared then (donoMensagens)
 };
 
 class MessageRecorder : public MessageService {

@@ -1,7 +1,9 @@
 // The synchronisation screen over a real SQLite working directory: questions,
 // page rules, the settings page and its save, and the import's error path
 // against a closed server port.
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -21,6 +23,7 @@
 #include "ShellTeste.h"
 #include "TestDirs.h"
 #include "data/SettingsService.h"
+#include "core/Form_Mensagem.h"
 #include "sync/Form_Sincroniza.h"
 
 QT_BEGIN_NAMESPACE
@@ -573,6 +576,104 @@ TEST_F(TelaSincroniza, VoltarEEsc) {
     EXPECT_EQ(t.btnVoltar()->text(), QStringLiteral("  Voltar"));
     QTest::mouseClick(t.btnVoltar(), Qt::LeftButton);
     EXPECT_FALSE(t.isVisible());
+}
+
+// With the program's real dialogs: every message of an import, from the
+// question to the final message, belongs to this screen even while the main
+// window is the active one, so a window manager keeps the screen in front.
+TEST_F(TelaSincroniza, MensagensDaImportacaoPertencemATela) {
+    configura(QStringLiteral("127.0.0.1:1"));
+    TFrm_Sincroniza& t = abreTela();
+    QWidget principal;
+    principal.resize(800, 600);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+
+    DialogMessageService servico(&principal);
+    MensagensScope escopo(servico);
+    struct Visto {
+        QString texto;
+        QWidget* dono;
+        Pagina pagina;
+    };
+    QList<Visto> vistos;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || vistos.size() > 10)
+            return;
+        if (auto* f = qobject_cast<TFrm_Mensagem*>(modal)) {
+            vistos.append({f->mensagem()->text(), f->parentWidget(), t.paginaAtual()});
+            f->lbl_btn1Click();  // "Sim" to the question, "OK" to the alerts
+        } else if (auto* caixa = qobject_cast<QMessageBox*>(modal)) {
+            vistos.append({caixa->text(), caixa->parentWidget(), t.paginaAtual()});
+            caixa->close();
+        }
+    });
+    vigia.start();
+    t.onImportacaoClick();
+    vigia.stop();
+
+    ASSERT_GE(vistos.size(), 2);
+    EXPECT_TRUE(vistos.first().texto.startsWith(QStringLiteral("Deseja Importar os Cadastros")));
+    for (const Visto& v : vistos) {
+        SCOPED_TRACE(v.texto.toStdString());
+        EXPECT_EQ(v.dono, &t);
+    }
+    // After "Sim" the messages come while the progress page is showing.
+    EXPECT_TRUE(vistos.last().texto.contains(QStringLiteral("Houve um problema ao Conectar ao Servidor")));
+    EXPECT_EQ(vistos.last().pagina, Pagina::Status);
+    // The kept dialogs went back to the main window.
+    EXPECT_EQ(servico.dialogo(true)->parentWidget(), &principal);
+    EXPECT_EQ(t.paginaAtual(), Pagina::Sincronismo);
+}
+
+// "Parâmetros": the payment-form row lines up with the rows below it, and
+// is hidden as a whole (caption included) when the company does not use it.
+TEST_F(TelaSincroniza, FormaPagamentoAlinhadaComAsOutrasLinhas) {
+    for (const QString usa : {QStringLiteral("S"), QStringLiteral("N")}) {
+        SCOPED_TRACE(usa.toStdString());
+        tela.reset();
+        mensagensTeste.limpa();
+        if (!executa(shell->dm(), QStringLiteral("delete from DADOS")))
+            FAIL();
+        QVariantMap dados = dadosPadrao(QStringLiteral("127.0.0.1:1"), QStringLiteral("ANA"));
+        dados.insert(QStringLiteral("SEV_FPGTO"), usa);
+        ASSERT_TRUE(gravaDados(shell->dm(), dados));
+        ASSERT_TRUE(shell->BuscaDadosVendedor());
+        TFrm_Sincroniza& t = abreTela();
+        t.abrirConfiguracoes();
+        t.tbcConfiguracoes()->setCurrentIndex(1);
+        QWidget* pagina = t.tbcConfiguracoes()->widget(1);
+        QApplication::processEvents();
+
+        QLabel* rotuloForma = nullptr;
+        QLabel* rotuloPeriodo = nullptr;
+        for (QLabel* l : pagina->findChildren<QLabel*>()) {
+            if (l->text() == QStringLiteral("Forma Pagamento Padrão:"))
+                rotuloForma = l;
+            if (l->text() == QStringLiteral("Período do Grid:"))
+                rotuloPeriodo = l;
+        }
+        ASSERT_NE(rotuloForma, nullptr);
+        ASSERT_NE(rotuloPeriodo, nullptr);
+        if (usa == QStringLiteral("S")) {
+            ASSERT_TRUE(t.Edt_Forma_pgto()->isVisible());
+            ASSERT_TRUE(rotuloForma->isVisible());
+            const auto x = [&](QWidget* w) { return w->mapTo(pagina, QPoint(0, 0)).x(); };
+            EXPECT_EQ(x(rotuloForma), x(rotuloPeriodo));
+            EXPECT_EQ(x(t.Edt_Forma_pgto()), x(t.edtPeriodoGrid()));
+            // One above the other, not side by side.
+            EXPECT_LT(t.Edt_Forma_pgto()->mapTo(pagina, QPoint(0, 0)).y(),
+                      t.edtPeriodoGrid()->mapTo(pagina, QPoint(0, 0)).y());
+        } else {
+            EXPECT_FALSE(t.Edt_Forma_pgto()->isVisible());
+            EXPECT_FALSE(rotuloForma->isVisible());
+            EXPECT_TRUE(rotuloPeriodo->isVisible());
+        }
+    }
 }
 
 }  // namespace
