@@ -86,40 +86,29 @@ std::optional<std::pair<QDate, QDate>> PedidosRepositorio::datasExtremas(QString
 bool PedidosRepositorio::CalculoTotPedidos(const QDate& ini, const QDate& fim, TotaisPedidos& totais,
                                            QString* erro) const {
     totais = TotaisPedidos();
-    QSqlDatabase db = dm_.conLite();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    QString sql = QStringLiteral(
-        "select p.codigo_ped, p.lote_web, p.vrtot_ped, p.status_ped from pedidos p"
+    const QString pedidos = QStringLiteral(
+        " from pedidos p"
         " inner join CLIENTES c on c.CODIGO_CLI = p.CDCLI_PED"
         " inner join tipoped t on t.CODIGO = p.TIPO_PED"
         " inner join DADOS d on d.VENDEDOR = c.VENDEDOR");
     const bool periodo = ini.isValid() && fim.isValid();
+    const QString onde = periodo ? QStringLiteral(" where data_ped BETWEEN ? AND ?") : QString();
+    QVariantList valores;
     if (periodo)
-        sql += QStringLiteral(" where data_ped BETWEEN ? AND ?");
-    if (!q.prepare(sql)) {
-        if (erro)
+        valores = {textoDataBanco(ini), textoDataBanco(fim)};
+    auto abre = [&](QSqlQuery& q, const QString& sql) {
+        q.setForwardOnly(true);
+        bool ok = q.prepare(sql);
+        for (const QVariant& v : valores)
+            q.addBindValue(v);
+        ok = ok && q.exec();
+        if (!ok && erro)
             *erro = textoErroSql(q.lastError());
+        return ok;
+    };
+    QSqlQuery q(dm_.conLite());
+    if (!abre(q, QStringLiteral("select p.codigo_ped, p.lote_web, p.vrtot_ped, p.status_ped") + pedidos + onde))
         return false;
-    }
-    if (periodo) {
-        q.addBindValue(textoDataBanco(ini));
-        q.addBindValue(textoDataBanco(fim));
-    }
-    if (!q.exec()) {
-        if (erro)
-            *erro = textoErroSql(q.lastError());
-        return false;
-    }
-    QSqlQuery itens(db);
-    itens.setForwardOnly(true);
-    if (!itens.prepare(QStringLiteral("select P.CODPRO_PED,P.QTDE_PED,I.CUBAG_ITM from pedprod P "
-                                      " inner join ITEM I  on I.CODITEM = P.CODPRO_PED "
-                                      " WHERE P.CODIGO_PED= :xCodPed"))) {
-        if (erro)
-            *erro = textoErroSql(itens.lastError());
-        return false;
-    }
     try {
         while (q.next()) {
             const Currency valor = valorMoeda(q.value(2));
@@ -128,14 +117,6 @@ bool PedidosRepositorio::CalculoTotPedidos(const QDate& ini, const QDate& fim, T
             else
                 totais.abertos += valor;
             totais.total += valor;
-            itens.bindValue(QStringLiteral(":xCodPed"), q.value(0));
-            if (!itens.exec()) {
-                if (erro)
-                    *erro = textoErroSql(itens.lastError());
-                return false;
-            }
-            while (itens.next())
-                totais.cubagem += itens.value(1).toDouble() * itens.value(2).toDouble();
         }
     } catch (const ErroMoeda& e) {
         if (erro)
@@ -147,6 +128,20 @@ bool PedidosRepositorio::CalculoTotPedidos(const QDate& ini, const QDate& fim, T
             *erro = textoErroSql(q.lastError());
         return false;
     }
+    // The volume of those same orders' items, summed by the engine in one
+    // statement rather than one statement per order.
+    QSqlQuery itens(dm_.conLite());
+    if (!abre(itens, QStringLiteral("select total(P.QTDE_PED * I.CUBAG_ITM) from pedprod P "
+                                    " inner join ITEM I  on I.CODITEM = P.CODPRO_PED "
+                                    " WHERE P.CODIGO_PED in (select p.codigo_ped") +
+                         pedidos + onde + QStringLiteral(")")))
+        return false;
+    if (!itens.next()) {
+        if (erro)
+            *erro = textoErroSql(itens.lastError());
+        return false;
+    }
+    totais.cubagem = itens.value(0).toDouble();
     return true;
 }
 
