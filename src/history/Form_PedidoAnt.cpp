@@ -273,6 +273,11 @@ TFrm_PedidoAntigo::TFrm_PedidoAntigo(Shell& shell, AbridorPedido abridor, QWidge
     pgItens->setObjectName(QStringLiteral("tabProdutosPedido"));
     auto* li = new QVBoxLayout(pgItens);
     li->setContentsMargins(0, 0, 0, 0);
+    lbPedidoItens_ = new QLabel(pgItens);
+    lbPedidoItens_->setObjectName(QStringLiteral("lbPedidoItens"));
+    lbPedidoItens_->setContentsMargins(8, 6, 8, 6);
+    lbPedidoItens_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
+    li->addWidget(lbPedidoItens_);
     li->addWidget(gradeItens_, 1);
     auto* rodapeItens = new QHBoxLayout;
     rodapeItens->setContentsMargins(8, 6, 8, 6);
@@ -464,6 +469,8 @@ void TFrm_PedidoAntigo::MostraProdutosPedido() {
                 soma = *s;
     edtVrTotal_->setText(QStringLiteral("R$: ") + FormataNumero(soma, kFmtValorCampo));
     const int linha = std::max(grade_->linhaAtual(), 0);
+    lbPedidoItens_->setText(QStringLiteral("Produtos do Pedido ") + QString::number(*codigo) +
+                            QStringLiteral(": ") + modelo_->texto(linha, modelo_->colunaDe(QStringLiteral("NOME_CLI"))));
     edtVrDesconto_->setText(
         FormataNumero(modelo_->valor(linha, QStringLiteral("VR_DESC")).toDouble(), kFmtValorCampo));
 }

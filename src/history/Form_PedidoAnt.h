@@ -113,6 +113,7 @@ private:
     QLabel* lbAbertos_;
     QLabel* lbTotal_;
     QLabel* lbCubagem_;
+    QLabel* lbPedidoItens_;
     QLabel* lbVrDesconto_;
     QLineEdit* edtVrDesconto_;
     QLineEdit* edtVrTotal_;

@@ -380,6 +380,7 @@ TEST_F(PedidoAntigo, PaginaDeItensEValorTotal) {
     EXPECT_EQ(m->valor(0, "DESCRICAO").toString(), "PARAFUSO 10MM");
     // The field totals the order's items, not only the first one.
     EXPECT_EQ(t->textoVrTotal(), "R$: 45,50");
+    EXPECT_EQ(t->findChild<QLabel*>("lbPedidoItens")->text(), "Produtos do Pedido 8: 10 - Ana Mercados");
     auto* desconto = t->findChild<QLineEdit*>("edtVrDesconto");
     EXPECT_FALSE(desconto->isVisible());
 
