@@ -526,8 +526,13 @@ void TFrm_PedidoAntigo::btnAlterarClick() {
     case SituacaoPedido::Pendente:
         break;
     }
-    if (abridor_ && abridor_(2, codigo))
-        AtualizaListaPedidos();
+    // The order screen reports its own opening errors; none may escape into
+    // the event loop.
+    try {
+        if (abridor_ && abridor_(2, codigo))
+            AtualizaListaPedidos();
+    } catch (...) {
+    }
 }
 
 void TFrm_PedidoAntigo::btnExcluirClick() {
