@@ -38,6 +38,14 @@
 #include "reports/Form_RelatorioRota.h"
 #define TV_TEM_ROTA 1
 #endif
+#if __has_include("history/Form_PedidoAnt.h") && defined(HAVE_TV_HISTORY)
+#include "history/Form_PedidoAnt.h"
+#define TV_TEM_PEDIDOS 1
+#endif
+#if __has_include("orders/uIncluirAlterarPedido.h") && defined(HAVE_TV_ORDERS)
+#include "orders/uIncluirAlterarPedido.h"
+#define TV_TEM_CADASTRO_PEDIDOS 1
+#endif
 #if __has_include("sync/Form_Sincroniza.h") && defined(HAVE_TV_SYNC)
 #include "sync/Form_Sincroniza.h"
 #define TV_TEM_SINCRONISMO 1
@@ -374,7 +382,9 @@ void TFrm_Principal::FormCreate() {
     tile(QStringLiteral("Clientes"))->setEnabled(false);
     tile(QStringLiteral("Produtos"))->setEnabled(false);
 #endif
+#ifndef TV_TEM_PEDIDOS
     tile(QStringLiteral("Pedidos"))->setEnabled(false);
+#endif
 #ifndef TV_TEM_SINCRONISMO
     tile(QStringLiteral("Sincronismo"))->setEnabled(false);
 #endif
@@ -601,8 +611,24 @@ void TFrm_Principal::img_ProdutosClick() {
 }
 
 void TFrm_Principal::img_PedidosClick() {
-    // The order list joins this build with the order-history module.
     cTempoIni_ = tickAtual();
+#ifdef TV_TEM_PEDIDOS
+    if (!frmPedidoAntigo_) {
+        // The order list opens the order screen when this build has it;
+        // without it the list's commands open nothing.
+        auto abridor = [this](int modo, std::optional<int> codigoAtual) {
+#ifdef TV_TEM_CADASTRO_PEDIDOS
+            return Cadpedidos2(*this, modo, codigoAtual, this);
+#else
+            Q_UNUSED(modo);
+            Q_UNUSED(codigoAtual);
+            return false;
+#endif
+        };
+        frmPedidoAntigo_ = new TFrm_PedidoAntigo(*this, abridor);
+    }
+    mostraTela(frmPedidoAntigo_);
+#endif
 }
 
 void TFrm_Principal::RelatoriosClick() {

@@ -124,6 +124,7 @@ public:
     QWidget* telaSincronismo() const { return frmSincroniza_; }
     QWidget* telaClientes() const { return frmClientes_; }
     QWidget* telaProdutos() const { return frmProdutos_; }
+    QWidget* telaPedidos() const { return frmPedidoAntigo_; }
 
 signals:
     void telaAberta(QWidget* tela);

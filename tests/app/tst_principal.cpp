@@ -24,6 +24,8 @@
 #include "core/Faixas.h"
 #include "core/Janela.h"
 #include "data/sdm.h"
+#include "grid/Grade.h"
+#include "history/Form_PedidoAnt.h"
 #include "lookup/Form_Clientes.h"
 #include "sync/Form_Sincroniza.h"
 
@@ -314,8 +316,32 @@ TEST_F(Principal, TelasDosTilesSaoCriadasUmaVezEReutilizadas) {
     ASSERT_NE(sinc, nullptr);
     janela->tile("Sincronismo")->click();
     EXPECT_EQ(janela->telaSincronismo(), sinc);
-    EXPECT_FALSE(janela->tile("Pedidos")->isEnabled());
     EXPECT_TRUE(rec.registros().isEmpty());
+}
+
+TEST_F(Principal, PedidosAbreAListaUmaVezEReutiliza) {
+    configura();
+    exec("insert into CLIENTES (CODIGO_CLI, NOME_CLI, VENDEDOR) values (10, 'Ana', 4)");
+    exec("insert into tipoped (CODIGO, NOME, STATUS) values (1, 'VENDA', 'A')");
+    exec(QString("insert into PEDIDOS (CODIGO_PED, DATA_PED, CDCLI_PED, CDCPG_PED, VRTOT_PED, COD_TM_PED,"
+                 " CODDOC_PED, COD_VE_PED, STATUS_PED) values (1, '%1', 10, 1, 25.5, 1, 1, 4, 'V')")
+             .arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    janela->show();
+    janela->FormActivate();
+    ASSERT_TRUE(janela->tile("Pedidos")->isEnabled());
+    janela->tile("Pedidos")->click();
+    auto* lista = qobject_cast<TFrm_PedidoAntigo*>(janela->telaPedidos());
+    ASSERT_NE(lista, nullptr);
+    EXPECT_TRUE(lista->isVisible());
+    EXPECT_EQ(lista->windowTitle(), "PEDIDOS");
+    EXPECT_EQ(lista->textoEmpresa(), "Atacadão Serra Azul");
+    ASSERT_EQ(lista->modelo()->rowCount(), 1);  // today's order, default period
+    EXPECT_EQ(lista->modelo()->texto(0, lista->modelo()->colunaDe("NOME_CLI")), "10 - Ana");
+    lista->hide();
+    janela->tile("Pedidos")->click();
+    EXPECT_EQ(janela->telaPedidos(), lista);
+    EXPECT_TRUE(lista->isVisible());
+    EXPECT_TRUE(rec.registros().isEmpty()) << rec.textos().join("|").toStdString();
 }
 
 // Exit: the companion is a script in the working directory that leaves a mark.
