@@ -321,8 +321,11 @@ void GradeModelo::defineColunas(const QList<ColunaGrade>& colunas) {
 
 bool GradeModelo::carrega(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                           QString* erro) {
-    if (sqlite3* con = conexaoSqlite(db); con && leSqlite(con, sql, valores))
+    if (sqlite3* con = conexaoSqlite(db); con && leSqlite(con, sql, valores)) {
+        leituraDireta_ = true;
         return true;
+    }
+    leituraDireta_ = false;
     QSqlQuery q(db);
     q.setForwardOnly(true);  // every row is read once: no need for the driver's cache
     if (!q.prepare(sql)) {
@@ -343,6 +346,7 @@ bool GradeModelo::carrega(const QSqlDatabase& db, const QString& sql, const QVar
 }
 
 bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
+    leituraDireta_ = false;
     beginResetModel();
     const bool ok = leConsulta(q, erro);
     endResetModel();

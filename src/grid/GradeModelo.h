@@ -84,6 +84,8 @@ public:
     bool carrega(QSqlQuery& consulta, QString* erro = nullptr);  // already executed
     void limpa();
     bool carregado() const { return carregado_; }
+    // Whether the last read went through SQLite's own API rather than QSqlQuery.
+    bool leituraDireta() const { return leituraDireta_; }
     // Forget the rows so that the next use reloads (the data changed under us).
     void fecha() { carregado_ = false; }
 
@@ -154,6 +156,7 @@ private:
     std::vector<int> visiveis_;
     bool filtrado_ = false;
     bool carregado_ = false;
+    bool leituraDireta_ = false;
     QString textoFiltro_;
     // Size of the last list read: the next read of it reserves as much.
     qsizetype reservaDados_ = 0;
