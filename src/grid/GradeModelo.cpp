@@ -121,6 +121,16 @@ sqlite3* conexaoSqlite(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
+// Whether the file keeps its text as UTF-8 (the default; UTF-16 files exist).
+bool arquivoUtf8(sqlite3* con) {
+    sqlite3_stmt* st = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(con, "pragma encoding", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        utf8 = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "UTF-8") == 0;
+    sqlite3_finalize(st);
+    return utf8;
+}
+
 // Binds the value types the driver binds the same way; false for the rest.
 bool ligaValor(sqlite3_stmt* st, int i, const QVariant& v) {
     if (v.isNull())
@@ -483,6 +493,8 @@ bool GradeModelo::leSqlite(sqlite3* con, const QString& sql, const QVariantList&
         declaradoNumerico.push_back(tipoDeclaradoNumerico(sqlite3_column_decltype(bruto, i)) ? 1 : 0);
     }
 
+    const bool textoUtf8 = arquivoUtf8(con);
+
     beginResetModel();
     const QList<int> campoDe = montaColunas(campos, [&campos](const QString& c) {
         for (qsizetype i = 0; i < campos.size(); ++i)
@@ -526,7 +538,10 @@ bool GradeModelo::leSqlite(sqlite3* con, const QString& sql, const QVariantList&
                 break;
             }
             case SQLITE_TEXT: {
-                const auto* p = sqlite3_column_text(bruto, f);
+                // In a UTF-8 file the text's own bytes serve; asking for them
+                // as text would copy each value just to end it with a NUL.
+                const auto* p = textoUtf8 ? static_cast<const unsigned char*>(sqlite3_column_blob(bruto, f))
+                                          : sqlite3_column_text(bruto, f);
                 const int bytes = sqlite3_column_bytes(bruto, f);
                 if (utf8Valido(p, bytes)) {
                     acrescentaTexto(dados_, reinterpret_cast<const char*>(p), bytes);

@@ -262,6 +262,30 @@ TEST_F(LeituraSqlite, AnotherPrecisionPolicyIsLeftToTheDriver) {
     EXPECT_NE(direto.valor(0, QStringLiteral("PRECO")).metaType(), QMetaType::fromType<double>());
 }
 
+TEST_F(LeituraSqlite, AFileKeepingTextAsUtf16ReadsTheSame) {
+    const QString nome = nome_ + QStringLiteral("-16");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(dir_.file(QStringLiteral("utf16.db3")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma encoding = 'UTF-16le'")));
+        ASSERT_TRUE(q.exec(QStringLiteral("create table T (ID INTEGER, NOME VARCHAR(40))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into T values (1, 'JOÃO 🍇'), (2, ''), (3, NULL), (4, 'abc')")));
+        GradeModelo direto, generico;
+        direto.defineColunas({});
+        ASSERT_TRUE(direto.carrega(db, QStringLiteral("select * from T order by ID")));
+        EXPECT_TRUE(direto.leituraDireta());
+        QSqlQuery g(db);
+        ASSERT_TRUE(g.exec(QStringLiteral("select * from T order by ID")));
+        ASSERT_TRUE(generico.carrega(g));
+        comparaModelos(direto, generico);
+        EXPECT_EQ(direto.texto(0, 1), QStringLiteral("JOÃO 🍇"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
 TEST_F(LeituraSqlite, AClosedConnectionFailsAsBefore) {
     db_.close();
     GradeModelo m;
