@@ -189,13 +189,6 @@ int main(int argc, char** argv) {
     const double selPro = selectPuro(db, "select * from item order by descricao", camposProdutos, &linhas);
     std::printf("Plain SELECT of the product list (%d rows, 10 columns read): %.0f ms\n\n", linhas, selPro);
 
-    std::printf("Reading the lists (the machine's load average now: %s):\n", qPrintable(cargaMedia()));
-    sqliteSozinho(db, "Clientes", "select * from Clientes order by fant_cli");
-    modeloSozinho(db, "Clientes", QStringLiteral("select * from Clientes order by fant_cli"));
-    sqliteSozinho(db, "Produtos", "select * from item order by descricao");
-    modeloSozinho(db, "Produtos", QStringLiteral("select * from item order by descricao"));
-    std::printf("\n");
-
     std::printf("Opening the lists (every column of the table held, the listed ones shown):\n");
     std::unique_ptr<TFrm_Clientes> pc;
     std::unique_ptr<TFrm_Produtos> pp;
@@ -212,6 +205,13 @@ int main(int argc, char** argv) {
     const long rssAberto = rssKb();
     std::printf("  resident memory: %ld kB before, %ld kB with both lists open (+%.1f MB)\n\n", rssInicio, rssAberto,
                 double(rssAberto - rssInicio) / 1024.0);
+    std::printf("Reading the lists (the machine's load average now: %s):\n", qPrintable(cargaMedia()));
+    sqliteSozinho(db, "Clientes", "select * from Clientes order by fant_cli");
+    modeloSozinho(db, "Clientes", QStringLiteral("select * from Clientes order by fant_cli"));
+    sqliteSozinho(db, "Produtos", "select * from item order by descricao");
+    modeloSozinho(db, "Produtos", QStringLiteral("select * from item order by descricao"));
+    std::printf("\n");
+
     if (app.arguments().contains(QStringLiteral("--abertura")))
         return metas ? 0 : 2;
 

@@ -142,7 +142,10 @@ bool ligaValor(sqlite3_stmt* st, int i, const QVariant& v) {
     case QMetaType::Double:
         return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
     case QMetaType::QString: {
-        const QByteArray t = v.toString().toUtf8();
+        const QString texto = v.toString();
+        if (!texto.isValidUtf16())
+            return false;  // a lone surrogate: the driver's UTF-16 binding decides
+        const QByteArray t = texto.toUtf8();
         return sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default:
