@@ -4,12 +4,13 @@
 // export format, next to a plain SELECT of the same rows, plus the memory held.
 // `bench_grade --abertura` stops after opening the lists (for a profiler).
 #include <QApplication>
-#include <QImage>
-#include <QPixmap>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -19,12 +20,9 @@
 #include <memory>
 #include <vector>
 
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 #include "DadosDemo.h"
-#include <sqlite3.h>
-#include <QSqlDriver>
 #include "ShellTeste.h"
 #include "core/MessageService.h"
 #include "lookup/Form_Clientes.h"
@@ -189,7 +187,8 @@ int main(int argc, char** argv) {
     const double selPro = selectPuro(db, "select * from item order by descricao", camposProdutos, &linhas);
     std::printf("Plain SELECT of the product list (%d rows, 10 columns read): %.0f ms\n\n", linhas, selPro);
 
-    std::printf("Opening the lists (every column of the table held, the listed ones shown):\n");
+    std::printf("Opening the lists (every column of the table held, the listed ones shown; load average %s):\n",
+                qPrintable(cargaMedia()));
     std::unique_ptr<TFrm_Clientes> pc;
     std::unique_ptr<TFrm_Produtos> pp;
     double leituraCli = 0, leituraPro = 0;
