@@ -5,11 +5,16 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
 #include <QStringDecoder>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
+#include <memory>
 
 namespace tv {
 
@@ -101,6 +106,127 @@ qsizetype achaAscii(QByteArrayView palheiro, const QByteArray& agulha, qsizetype
             return i;
     }
     return -1;
+}
+
+// The Qt SQLite driver's handle of an open connection; null for any other driver.
+sqlite3* conexaoSqlite(const QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    // Another precision policy would turn numbers into other types.
+    if (db.driver()->numericalPrecisionPolicy() != QSql::LowPrecisionDouble)
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// Whether the file keeps its text as UTF-8 (the default; UTF-16 files exist).
+bool arquivoUtf8(sqlite3* con) {
+    sqlite3_stmt* st = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(con, "pragma encoding", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        utf8 = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "UTF-8") == 0;
+    sqlite3_finalize(st);
+    return utf8;
+}
+
+// Binds the value types the driver binds the same way; false for the rest.
+bool ligaValor(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (v.isNull())
+        return sqlite3_bind_null(st, i) == SQLITE_OK;
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QString: {
+        const QString texto = v.toString();
+        if (!texto.isValidUtf16())
+            return false;  // a lone surrogate: the driver's UTF-16 binding decides
+        const QByteArray t = texto.toUtf8();
+        return sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether the Qt driver gives a result field of this declared type a numeric
+// type (what aligns a column with no value to the right).
+bool tipoDeclaradoNumerico(const char* declarado) {
+    if (!declarado)
+        return false;
+    const QByteArray t = QByteArray(declarado).toLower();
+    return t == "integer" || t == "int" || t == "double" || t == "float" || t == "real" ||
+           t.startsWith("numeric");
+}
+
+bool utf8Valido(const unsigned char* p, int n) {
+    int i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time.
+        if (i + 8 <= n) {
+            quint64 bloco;
+            std::memcpy(&bloco, p + i, 8);
+            if (!(bloco & 0x8080808080808080ULL)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char d = p[i + k];
+            if ((d & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are invalid.
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+void acrescenta(std::vector<char>& b, char marca, const void* valor, size_t n) {
+    const size_t t = b.size();
+    b.resize(t + 1 + n);
+    b[t] = marca;
+    std::memcpy(b.data() + t + 1, valor, n);
+}
+
+void acrescentaTexto(std::vector<char>& b, const char* p, int n) {
+    b.push_back(kTexto);
+    auto tamanho = quint32(n);
+    while (tamanho >= 0x80) {
+        b.push_back(char((tamanho & 0x7F) | 0x80));
+        tamanho >>= 7;
+    }
+    b.push_back(char(tamanho));
+    b.insert(b.end(), p, p + n);
 }
 
 }  // namespace
@@ -208,6 +334,11 @@ void GradeModelo::defineColunas(const QList<ColunaGrade>& colunas) {
 
 bool GradeModelo::carrega(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                           QString* erro) {
+    if (sqlite3* con = conexaoSqlite(db); con && leSqlite(con, sql, valores)) {
+        leituraDireta_ = true;
+        return true;
+    }
+    leituraDireta_ = false;
     QSqlQuery q(db);
     q.setForwardOnly(true);  // every row is read once: no need for the driver's cache
     if (!q.prepare(sql)) {
@@ -228,26 +359,34 @@ bool GradeModelo::carrega(const QSqlDatabase& db, const QString& sql, const QVar
 }
 
 bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
+    leituraDireta_ = false;
     beginResetModel();
-    const QSqlRecord rec = q.record();
+    const bool ok = leConsulta(q, erro);
+    endResetModel();
+    return ok;
+}
+
+QList<int> GradeModelo::montaColunas(const QStringList& campos, const std::function<int(const QString&)>& indice) {
     colunas_ = definidas_;
-    QList<int> campoDe;  // model column -> record field, -1 for columns held in memory
+    QList<int> campoDe;  // model column -> result field, -1 for columns held in memory
     for (const ColunaGrade& c : std::as_const(colunas_))
-        campoDe.append(rec.indexOf(c.campo));
-    for (int i = 0; i < rec.count(); ++i) {
+        campoDe.append(indice(c.campo));
+    for (qsizetype i = 0; i < campos.size(); ++i) {
         bool listado = false;
         for (const ColunaGrade& c : std::as_const(definidas_))
-            listado = listado || c.campo.compare(rec.fieldName(i), Qt::CaseInsensitive) == 0;
+            listado = listado || c.campo.compare(campos.at(i), Qt::CaseInsensitive) == 0;
         if (listado)
             continue;
         ColunaGrade oculta;
-        oculta.campo = rec.fieldName(i);
+        oculta.campo = campos.at(i);
         oculta.visivel = false;
         colunas_.append(oculta);
-        campoDe.append(i);
+        campoDe.append(int(i));
     }
-    const int n = int(colunas_.size());
-    std::vector<char> viuTexto(size_t(n), 0), viuNumero(size_t(n), 0);
+    return campoDe;
+}
+
+void GradeModelo::comecaLeitura() {
     dados_.clear();
     dados_.shrink_to_fit();
     inicio_.clear();
@@ -255,6 +394,41 @@ bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
     visiveis_.clear();
     filtrado_ = false;
     textoFiltro_.clear();
+}
+
+void GradeModelo::concluiLeitura(const QList<int>& campoDe, const std::vector<char>& viuNumero,
+                                 const std::vector<char>& viuTexto, const std::vector<char>& declaradoNumerico,
+                                 bool ok) {
+    const size_t n = size_t(colunas_.size());
+    numerica_.assign(n, false);
+    for (size_t c = 0; c < n; ++c) {
+        const int f = campoDe.at(qsizetype(c));
+        if (viuNumero[c] || viuTexto[c])
+            numerica_[c] = viuNumero[c] && !viuTexto[c];
+        else if (f >= 0)
+            numerica_[c] = declaradoNumerico[size_t(f)] != 0;
+    }
+    if (ok) {
+        dados_.shrink_to_fit();
+        inicio_.shrink_to_fit();
+    } else {
+        esvaziaLinhas();
+    }
+    carregado_ = ok;
+}
+
+bool GradeModelo::leConsulta(QSqlQuery& q, QString* erro) {
+    const QSqlRecord rec = q.record();
+    QStringList campos;
+    std::vector<char> declaradoNumerico;
+    for (int i = 0; i < rec.count(); ++i) {
+        campos.append(rec.fieldName(i));
+        declaradoNumerico.push_back(tipoNumerico(rec.field(i).metaType()) ? 1 : 0);
+    }
+    const QList<int> campoDe = montaColunas(campos, [&rec](const QString& c) { return rec.indexOf(c); });
+    const int n = int(colunas_.size());
+    std::vector<char> viuTexto(size_t(n), 0), viuNumero(size_t(n), 0);
+    comecaLeitura();
     QByteArray linha;
     while (q.next()) {
         linha.resize(0);  // keeps its buffer
@@ -276,26 +450,138 @@ bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
         inicio_.push_back(qsizetype(dados_.size()));
         dados_.insert(dados_.end(), linha.constBegin(), linha.constEnd());
     }
-    dados_.shrink_to_fit();
-    inicio_.shrink_to_fit();
-    bool ok = !q.lastError().isValid();
+    const bool ok = !q.lastError().isValid();
     if (!ok && erro)
         *erro = q.lastError().text();
-    numerica_.assign(size_t(n), false);
-    for (int c = 0; c < n; ++c) {
-        const int f = campoDe.at(c);
-        if (viuNumero[size_t(c)] || viuTexto[size_t(c)])
-            numerica_[size_t(c)] = viuNumero[size_t(c)] && !viuTexto[size_t(c)];
-        else if (f >= 0)
-            numerica_[size_t(c)] = tipoNumerico(rec.field(f).metaType());
-    }
-    if (!ok) {
-        dados_.clear();
-        inicio_.clear();
-    }
-    carregado_ = ok;
-    endResetModel();
+    concluiLeitura(campoDe, viuNumero, viuTexto, declaradoNumerico, ok);
     return ok;
+}
+
+bool GradeModelo::leSqlite(sqlite3* con, const QString& sql, const QVariantList& valores) {
+    // Field names with a table part are matched by QSqlRecord's own rules.
+    for (const ColunaGrade& c : std::as_const(definidas_))
+        if (c.campo.contains(QLatin1Char('.')))
+            return false;
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* bruto = nullptr;
+    const char* resto = nullptr;
+    if (sqlite3_prepare_v2(con, texto.constData(), int(texto.size()), &bruto, &resto) != SQLITE_OK || !bruto) {
+        sqlite3_finalize(bruto);
+        return false;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(bruto, sqlite3_finalize);
+    // Only a single read-only statement is read here: anything else (and
+    // every error text) is the generic path's business, and nothing may run
+    // twice when the generic path takes over.
+    if (!sqlite3_stmt_readonly(bruto) || sqlite3_column_count(bruto) == 0)
+        return false;
+    for (const char* p = resto; p && *p; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p)))
+            return false;
+    if (sqlite3_bind_parameter_count(bruto) != valores.size())
+        return false;
+    for (int i = 0; i < int(valores.size()); ++i) {
+        if (sqlite3_bind_parameter_name(bruto, i + 1))
+            return false;  // named or numbered placeholders
+        if (!ligaValor(bruto, i + 1, valores.at(i)))
+            return false;
+    }
+
+    const int nCampos = sqlite3_column_count(bruto);
+    QStringList campos;
+    std::vector<char> declaradoNumerico;
+    for (int i = 0; i < nCampos; ++i) {
+        // The Qt driver drops double quotes from result names.
+        campos.append(QString::fromUtf8(sqlite3_column_name(bruto, i)).remove(QLatin1Char('"')));
+        declaradoNumerico.push_back(tipoDeclaradoNumerico(sqlite3_column_decltype(bruto, i)) ? 1 : 0);
+    }
+
+    const bool textoUtf8 = arquivoUtf8(con);
+
+    beginResetModel();
+    const QList<int> campoDe = montaColunas(campos, [&campos](const QString& c) {
+        for (qsizetype i = 0; i < campos.size(); ++i)
+            if (campos.at(i).compare(c, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    });
+    const int n = int(colunas_.size());
+    std::vector<char> viuTexto(size_t(n), 0), viuNumero(size_t(n), 0);
+    std::vector<char> emMemoria(size_t(n), kNulo);
+    for (int c = 0; c < n; ++c)
+        if (colunas_.at(c).chave)
+            emMemoria[size_t(c)] = kLogico;
+    comecaLeitura();
+    // Grows like the buffer it fills; the last list read is a fair first guess.
+    dados_.reserve(size_t(reservaDados_));
+    inicio_.reserve(size_t(reservaLinhas_));
+
+    int rc;
+    while ((rc = sqlite3_step(bruto)) == SQLITE_ROW) {
+        inicio_.push_back(qsizetype(dados_.size()));
+        for (int c = 0; c < n; ++c) {
+            const int f = campoDe.at(c);
+            if (f < 0) {
+                dados_.push_back(emMemoria[size_t(c)]);
+                if (emMemoria[size_t(c)] == kLogico)
+                    dados_.push_back(0);
+                continue;
+            }
+            switch (sqlite3_column_type(bruto, f)) {
+            case SQLITE_INTEGER: {
+                const qint64 i = sqlite3_column_int64(bruto, f);
+                acrescenta(dados_, kInteiro, &i, 8);
+                viuNumero[size_t(c)] = 1;
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_column_double(bruto, f);
+                acrescenta(dados_, kDecimal, &d, 8);
+                viuNumero[size_t(c)] = 1;
+                break;
+            }
+            case SQLITE_TEXT: {
+                // In a UTF-8 file the text's own bytes serve; asking for them
+                // as text would copy each value just to end it with a NUL.
+                const auto* p = textoUtf8 ? static_cast<const unsigned char*>(sqlite3_column_blob(bruto, f))
+                                          : sqlite3_column_text(bruto, f);
+                const int bytes = sqlite3_column_bytes(bruto, f);
+                if (utf8Valido(p, bytes)) {
+                    acrescentaTexto(dados_, reinterpret_cast<const char*>(p), bytes);
+                } else {
+                    // Bad bytes are replaced as the driver's UTF-16 text would have them.
+                    const auto* u = static_cast<const QChar*>(sqlite3_column_text16(bruto, f));
+                    const QByteArray t = QString(u, sqlite3_column_bytes16(bruto, f) / 2).toUtf8();
+                    acrescentaTexto(dados_, t.constData(), int(t.size()));
+                }
+                viuTexto[size_t(c)] = 1;
+                break;
+            }
+            case SQLITE_BLOB: {
+                // Shown like the driver's byte array: its bytes read as UTF-8.
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(bruto, f));
+                const QByteArray t = QString::fromUtf8(p, sqlite3_column_bytes(bruto, f)).toUtf8();
+                acrescentaTexto(dados_, t.constData(), int(t.size()));
+                viuTexto[size_t(c)] = 1;
+                break;
+            }
+            default:
+                dados_.push_back(kNulo);
+                break;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        // The generic path reads again and reports the failure in its words.
+        esvaziaLinhas();
+        endResetModel();
+        return false;
+    }
+    reservaDados_ = qsizetype(dados_.size());
+    reservaLinhas_ = qsizetype(inicio_.size());
+    concluiLeitura(campoDe, viuNumero, viuTexto, declaradoNumerico, true);
+    endResetModel();
+    return true;
 }
 
 void GradeModelo::limpa() {

@@ -4,7 +4,8 @@
 //
 // Rows are kept packed (one byte array per row) so that 100 000 clients with
 // every column of the table stay small; values are decoded only when shown,
-// searched or exported.
+// searched or exported. A local SQLite connection is read through SQLite
+// itself straight into that buffer; any other connection through QSqlQuery.
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QList>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3;
 
 namespace tv {
 
@@ -82,6 +84,8 @@ public:
     bool carrega(QSqlQuery& consulta, QString* erro = nullptr);  // already executed
     void limpa();
     bool carregado() const { return carregado_; }
+    // Whether the last read went through SQLite's own API rather than QSqlQuery.
+    bool leituraDireta() const { return leituraDireta_; }
     // Forget the rows so that the next use reloads (the data changed under us).
     void fecha() { carregado_ = false; }
 
@@ -124,6 +128,19 @@ public:
 private:
     // Drops every row; callers wrap it in a model reset.
     void esvaziaLinhas();
+    // Screen columns first, then the result's other fields hidden; returns
+    // the result field of each model column (-1: held in memory).
+    QList<int> montaColunas(const QStringList& campos, const std::function<int(const QString&)>& indice);
+    void comecaLeitura();
+    // Alignment of each column from the values seen, else from the field's
+    // declared type; a failed read leaves no rows.
+    void concluiLeitura(const QList<int>& campoDe, const std::vector<char>& viuNumero,
+                        const std::vector<char>& viuTexto, const std::vector<char>& declaradoNumerico, bool ok);
+    // Reads `sql` through the SQLite C API. Returns false without touching
+    // the model when the statement needs the generic path (it also decides
+    // error texts, so a failure to prepare or step ends up there too).
+    bool leSqlite(sqlite3* con, const QString& sql, const QVariantList& valores);
+    bool leConsulta(QSqlQuery& consulta, QString* erro);
     QVariant decodifica(const char* linha, int coluna) const;
     QByteArrayView textoBruto(const char* linha, int coluna, QByteArray& tmp) const;
     const char* bruta(int origem) const { return dados_.data() + inicio_[size_t(origem)]; }
@@ -139,7 +156,11 @@ private:
     std::vector<int> visiveis_;
     bool filtrado_ = false;
     bool carregado_ = false;
+    bool leituraDireta_ = false;
     QString textoFiltro_;
+    // Size of the last list read: the next read of it reserves as much.
+    qsizetype reservaDados_ = 0;
+    qsizetype reservaLinhas_ = 0;
 };
 
 }  // namespace tv

@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <charconv>
+
 #include "core/Shell.h"
 #include "data/sdm.h"
 
@@ -67,8 +70,18 @@ int tamanhoCodigo(const QSqlDatabase& db, const GradeModelo& m) {
             }
     const int c = m.colunaDe(QStringLiteral("CODITEM"));
     qsizetype maior = 0;
-    for (int i = 0; c >= 0 && i < m.rowCount(); ++i)
-        maior = std::max(maior, m.valor(i, c).toString().size());
+    for (int i = 0; c >= 0 && i < m.rowCount(); ++i) {
+        // Whole numbers are measured without building their text: 200 000 codes.
+        const QVariant v = m.valor(i, c);
+        qsizetype n;
+        if (v.metaType().id() == QMetaType::LongLong) {
+            char digitos[24];
+            n = std::to_chars(digitos, digitos + sizeof digitos, v.toLongLong()).ptr - digitos;
+        } else {
+            n = v.toString().size();
+        }
+        maior = std::max(maior, n);
+    }
     return int(maior);
 }
 
