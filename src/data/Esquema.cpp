@@ -314,6 +314,17 @@ const QList<Tabela>& tabelas() {
     return t;
 }
 
+const QStringList& indicesAtualizacao() {
+    // The browsing lists and the lookups sort by these columns, the order
+    // list filters by date: without an index each opening sorts every row.
+    static const QStringList i{
+        QStringLiteral("CREATE INDEX IF NOT EXISTS CLIENTES_FANT_CLI_IDX ON CLIENTES (FANT_CLI)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ITEM_DESCRICAO_IDX ON ITEM (DESCRICAO)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS PEDIDOS_DATA_PED_IDX ON PEDIDOS (DATA_PED)"),
+    };
+    return i;
+}
+
 const QList<Campo>& camposAtualizacao() {
     // Names keep their case: the column test compares it exactly.
     static const QList<Campo> c{

@@ -26,6 +26,9 @@ const QList<Tabela>& tabelas();
 // Columns added on every start, in this order (databases of older versions
 // gain them; a new database gets them right after its CREATE).
 const QList<Campo>& camposAtualizacao();
+// Indexes the lists sort or filter by, created at start-up when missing, so
+// that older files get them too.
+const QStringList& indicesAtualizacao();
 // The four tyre-retreading catalogues, created on demand.
 const QList<Tabela>& tabelasRecauchutadora();
 // The tyre-collection columns those catalogues need in `pedidos`.

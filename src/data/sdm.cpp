@@ -267,6 +267,10 @@ void Tdm::CriaTabela(const QStringList& tabelasExistentes) {
     }
     for (const esquema::Campo& c : esquema::camposAtualizacao())
         addCampoTabelaLocal(c.tabela, c.campo, c.tipo, c.padrao);
+    // Only speed depends on these; a file where one cannot be made (locked,
+    // read-only) works the same without it.
+    for (const QString& indice : esquema::indicesAtualizacao())
+        executaScript({indice}, nullptr);
 
     bool ok = false;
     const QStringList atuais = lerTabelasLocais(&ok);

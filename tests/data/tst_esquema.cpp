@@ -150,13 +150,17 @@ TEST(EsquemaNovo, DiretorioVazioGanhaTodasAsTabelasColunasIndicesESementes) {
 
     EXPECT_EQ(db.linhas("SELECT name || ' ON ' || tbl_name FROM sqlite_master "
                         "WHERE type='index' AND sql IS NOT NULL ORDER BY name"),
-              (QStringList{"CLIENTES_CODTAB_CLI_IDX ON CLIENTES", "CLIENTES_VENDEDOR_IDX ON CLIENTES",
-                           "PEDIDOS_LOTE_WEB_IDX ON PEDIDOS", "PEDPROD_CODIGO_PED_IDX ON PEDPROD",
-                           "PEDPROD_LOTE_WEB_IDX ON PEDPROD", "SIESTTP_CODCAD_TP_IDX ON SIESTTP"}));
+              (QStringList{"CLIENTES_CODTAB_CLI_IDX ON CLIENTES", "CLIENTES_FANT_CLI_IDX ON CLIENTES",
+                           "CLIENTES_VENDEDOR_IDX ON CLIENTES", "ITEM_DESCRICAO_IDX ON ITEM",
+                           "PEDIDOS_DATA_PED_IDX ON PEDIDOS", "PEDIDOS_LOTE_WEB_IDX ON PEDIDOS",
+                           "PEDPROD_CODIGO_PED_IDX ON PEDPROD", "PEDPROD_LOTE_WEB_IDX ON PEDPROD",
+                           "SIESTTP_CODCAD_TP_IDX ON SIESTTP"}));
     const QList<QPair<QString, QString>> colunaDoIndice{
         {"CLIENTES_CODTAB_CLI_IDX", "CODTAB_CLI"}, {"CLIENTES_VENDEDOR_IDX", "VENDEDOR"},
         {"PEDIDOS_LOTE_WEB_IDX", "LOTE_WEB"},      {"PEDPROD_CODIGO_PED_IDX", "CODIGO_PED"},
-        {"PEDPROD_LOTE_WEB_IDX", "LOTE_WEB"},      {"SIESTTP_CODCAD_TP_IDX", "CODCAD_TP"}};
+        {"PEDPROD_LOTE_WEB_IDX", "LOTE_WEB"},      {"SIESTTP_CODCAD_TP_IDX", "CODCAD_TP"},
+        {"CLIENTES_FANT_CLI_IDX", "FANT_CLI"},     {"ITEM_DESCRICAO_IDX", "DESCRICAO"},
+        {"PEDIDOS_DATA_PED_IDX", "DATA_PED"}};
     for (const auto& [indice, coluna] : colunaDoIndice)
         EXPECT_EQ(db.linhas(QStringLiteral("SELECT name FROM pragma_index_info('%1')").arg(indice)),
                   QStringList{coluna})
@@ -182,6 +186,8 @@ TEST(EsquemaAtualizacao, BancoAntigoGanhaAsColunasComSeusPadroes) {
         BancoBruto db(dir.file("QVBD.DB3"));
         for (const auto& [tabela, coluna] : kColunasAtualizacao)
             db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(tabela, coluna));
+        for (const char* indice : {"CLIENTES_FANT_CLI_IDX", "ITEM_DESCRICAO_IDX", "PEDIDOS_DATA_PED_IDX"})
+            db.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(indice)));
         db.exec("INSERT INTO DADOS (COPIA, EMPRESA, CNPJ, VENDEDOR, NOME_VEN, TAB_PRECO, CFG_CPG, "
                 "CFG_PREVEN, DESC_MAX, DESC_PEDIDO, CFG_SALDO, END_VEN, BAIRRO_VEN, CIDADE_VEN, "
                 "ESTADO_VEN, EMAIL_VEN, CPF_VEN, CGC_VEN, EMAIL_POP, EMAIL_USER, EMAIL_SENHA, "
@@ -219,6 +225,10 @@ TEST(EsquemaAtualizacao, BancoAntigoGanhaAsColunasComSeusPadroes) {
                         "FROM PEDIDOS"),
               QStringList{"2024-03-05|<null>|<null>|<null>|0|0"});
     EXPECT_EQ(db.linhas("SELECT PRECO_ENT FROM ITEM"), QStringList{"0"});
+    // The indexes the lists sort and filter by come back too.
+    EXPECT_EQ(db.linhas("SELECT name FROM sqlite_master WHERE type='index' AND name IN "
+                        "('CLIENTES_FANT_CLI_IDX', 'ITEM_DESCRICAO_IDX', 'PEDIDOS_DATA_PED_IDX') ORDER BY name"),
+              (QStringList{"CLIENTES_FANT_CLI_IDX", "ITEM_DESCRICAO_IDX", "PEDIDOS_DATA_PED_IDX"}));
 }
 
 // Every table already there, named in other letter cases and with other
