@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,10 @@
 #include "data/sdm.h"
 #include "grid/Grade.h"
 #include "history/Form_PedidoAnt.h"
+#include "orders/EdicaoPedido.h"
+#include "orders/PedidoModelo.h"
+#include "orders/fmxCadastroPedidos.h"
+#include "orders/uIncluirAlterarPedido.h"
 #include "lookup/Form_Clientes.h"
 #include "sync/Form_Sincroniza.h"
 
@@ -317,6 +322,93 @@ TEST_F(Principal, TelasDosTilesSaoCriadasUmaVezEReutilizadas) {
     janela->tile("Sincronismo")->click();
     EXPECT_EQ(janela->telaSincronismo(), sinc);
     EXPECT_TRUE(rec.registros().isEmpty());
+}
+
+// From the tile to the real order screen and back: "Incluir" opens it modally
+// in the new-order mode with the next number; "Alterar" opens the current
+// order; cancelling leaves the stored orders and the list as they were.
+TEST_F(Principal, PedidosIncluirEAlterarAbremATelaDoPedidoECancelarNaoMudaNada) {
+    configura();
+    exec("insert into CLIENTES (CODIGO_CLI, NOME_CLI, FANT_CLI, VENDEDOR) values (10, 'Ana', 'Mercado Ana', 4)");
+    exec("insert into tipoped (CODIGO, NOME, STATUS) values (1, 'VENDA', 'A')");
+    exec(QString("insert into PEDIDOS (CODIGO_PED, DATA_PED, TIPO_PED, CDCLI_PED, CDCPG_PED, VRTOT_PED, COD_TM_PED,"
+                 " CODDOC_PED, COD_VE_PED, STATUS_PED, NOME) values (41, '%1', 1, 10, 1, 25.5, 1, 1, 4, 'V', 'Balcão')")
+             .arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    exec("insert into PEDPROD (CODIGO, CODIGO_PED, CODPRO_PED, DESCRICAO_PED, DESC_UN_PED, QTDE_PED, VRUNIT_PED,"
+         " VR_TOTA_PED) values (1, 41, 7, 'Parafuso', 'UN', 3, 8.5, 25.5)");
+    auto conteudo = [this] {
+        QStringList r;
+        for (const char* sql : {"select CODIGO_PED, CDCLI_PED, VRTOT_PED, NOME from PEDIDOS order by 1",
+                                "select CODIGO, CODIGO_PED, QTDE_PED from PEDPROD order by 1"}) {
+            QSqlQuery q(dm->conLite());
+            EXPECT_TRUE(q.exec(QString::fromLatin1(sql)));
+            while (q.next())
+                r << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString();
+        }
+        return r;
+    };
+    const QStringList antes = conteudo();
+
+    janela->show();
+    janela->FormActivate();
+    janela->tile("Pedidos")->click();
+    auto* lista = qobject_cast<TFrm_PedidoAntigo*>(janela->telaPedidos());
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->modelo()->rowCount(), 1);
+
+    // Inside the modal run: read what the screen shows, then cancel.
+    struct Visto {
+        bool aberta = false;
+        int modo = 0;
+        QString numero, cliente;
+        bool clienteHabilitado = false;
+        int itens = -1;
+    };
+    auto observaECancela = [](Visto& v) {
+        QTimer::singleShot(0, [&v] {
+            TfrmCadPedidos* tela = telaPedidos();
+            if (!tela || !tela->isVisible()) {
+                if (QWidget* m = QApplication::activeModalWidget())
+                    m->close();
+                return;
+            }
+            v.aberta = true;
+            v.modo = tela->iOpcao;
+            v.numero = tela->findChild<QLineEdit*>("wedtNoPedido")->text();
+            v.cliente = tela->findChild<QLineEdit*>("edtCliente")->text();
+            v.clienteHabilitado = tela->findChild<QLineEdit*>("edtCliente")->isEnabled();
+            v.itens = tela->edicao() ? tela->edicao()->modelo().nItens() : -1;
+            tela->findChild<QToolButton*>("img_cancelar")->click();
+        });
+    };
+
+    rec.responde({"1"});  // "Sim" to the cancel question of the order with an item
+    Visto novo;
+    observaECancela(novo);
+    lista->findChild<QPushButton*>("btnIncluir")->click();
+    EXPECT_TRUE(novo.aberta);
+    EXPECT_EQ(novo.modo, 1);
+    EXPECT_EQ(novo.numero, "42");
+    EXPECT_TRUE(novo.cliente.isEmpty());
+    EXPECT_TRUE(novo.clienteHabilitado);
+    EXPECT_EQ(novo.itens, 0);
+
+    Visto alt;
+    observaECancela(alt);
+    lista->findChild<QPushButton*>("btnAlterar")->click();
+    EXPECT_TRUE(alt.aberta);
+    EXPECT_EQ(alt.modo, 2);
+    EXPECT_EQ(alt.numero, "41");
+    EXPECT_EQ(alt.cliente, "10");
+    EXPECT_FALSE(alt.clienteHabilitado);
+    EXPECT_EQ(alt.itens, 1);
+    EXPECT_EQ(janela->iUltimoPedido(), 41);
+
+    EXPECT_FALSE(telaPedidos()->isVisible());
+    EXPECT_EQ(conteudo(), antes);
+    EXPECT_EQ(lista->modelo()->rowCount(), 1);
+    janela.reset();
+    destroiTelaPedidos();
 }
 
 TEST_F(Principal, PedidosAbreAListaUmaVezEReutiliza) {
