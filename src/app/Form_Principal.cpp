@@ -618,7 +618,9 @@ void TFrm_Principal::img_PedidosClick() {
         // without it the list's commands open nothing.
         auto abridor = [this](int modo, std::optional<int> codigoAtual) {
 #ifdef TV_TEM_CADASTRO_PEDIDOS
-            return Cadpedidos2(*this, modo, codigoAtual, this);
+            // The list owns the order screen, so the list, not the main
+            // window, comes back to the front when the order screen closes.
+            return Cadpedidos2(*this, modo, codigoAtual, frmPedidoAntigo_.data());
 #else
             Q_UNUSED(modo);
             Q_UNUSED(codigoAtual);

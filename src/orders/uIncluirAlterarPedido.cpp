@@ -29,8 +29,11 @@ bool Cadpedidos2(Shell& shell, int modo, std::optional<int> codigoAtual, QWidget
         // One screen per run; a different shell (a new main window) gets a new one.
         if (tela && &tela->shell() != &shell)
             destroiTelaPedidos();
+        QWidget* dono = parent ? parent : shell.janelaPrincipal();
         if (!tela)
-            tela = new TfrmCadPedidos(shell, parent ? parent : shell.janelaPrincipal());
+            tela = new TfrmCadPedidos(shell, dono);
+        else if (dono && tela->parentWidget() != dono)
+            tela->setParent(dono, tela->windowFlags());  // stays a window of its own
         tela->prepara(modo);
         if (tela->exec() == QDialog::Accepted) {
             tela->Fechando();

@@ -405,6 +405,8 @@ TEST_F(Principal, PedidosIncluirEAlterarAbremATelaDoPedidoECancelarNaoMudaNada) 
     EXPECT_EQ(janela->iUltimoPedido(), 41);
 
     EXPECT_FALSE(telaPedidos()->isVisible());
+    // Owned by the list, so the list comes back to the front when it closes.
+    EXPECT_EQ(telaPedidos()->parentWidget(), lista);
     EXPECT_EQ(conteudo(), antes);
     EXPECT_EQ(lista->modelo()->rowCount(), 1);
     janela.reset();
