@@ -88,6 +88,7 @@ const QMap<QString, QStringList>& esquemaEsperado() {
           "TP_PRECO|VARCHAR(1)||0|"}},
         {"SIRBDOC", {"CODIGO_DOC|INTEGER|NN||PK", "DESC_DOC|VARCHAR(40)|||"}},
         {"SIESTROT", {"CODIGO_ROT|INTEGER|NN||PK", "NOME_ROT|VARCHAR(40)|||"}},
+        {"LOTE_ENVIO", {"COD_LOTE|INTEGER|NN||PK", "DATA|VARCHAR(19)|||"}},
         {"PEDIDOS",
          {"CODIGO_PED|INTEGER|NN||PK", "DATA_PED|DATE|NN||", "TIPO_PED|INTEGER||1|",
           "CDCLI_PED|INTEGER|NN||", "CDCPG_PED|INTEGER|NN||", "VRTOT_PED|NUMERIC(18,2)|NN||",
