@@ -231,7 +231,7 @@ TEST(EsquemaExistente, TodasAsTabelasPresentesNadaECriado) {
     {
         BancoBruto db(dir.file("QVBD.DB3"));
         const QStringList simples{"siestcpg", "Status", "vendedor", "Clientes", "SiEstUni", "sigruemp",
-                                  "Sigrupo", "PedProd", "siesttp", "SIRBDOC", "siestrot"};
+                                  "Sigrupo", "PedProd", "siesttp", "SIRBDOC", "siestrot", "lote_envio"};
         for (const QString& t : simples)
             db.exec(QStringLiteral("CREATE TABLE %1 (X INTEGER)").arg(t));
         db.exec("CREATE TABLE dados (X INTEGER, SEV_EXI_PED varchar(1), SEV_FPGTO varchar(1), "
@@ -245,7 +245,7 @@ TEST(EsquemaExistente, TodasAsTabelasPresentesNadaECriado) {
     MessageRecorder rec;
     {
         Tdm dm(dir.path());
-        EXPECT_EQ(dm.tabelasLocais().size(), 15);
+        EXPECT_EQ(dm.tabelasLocais().size(), 16);
     }
     EXPECT_TRUE(rec.registros().isEmpty()) << rec.textos().join(" / ").toStdString();
     BancoBruto db(dir.file("QVBD.DB3"));
