@@ -48,6 +48,8 @@
 #endif
 #if __has_include("sync/Form_Sincroniza.h") && defined(HAVE_TV_SYNC)
 #include "sync/Form_Sincroniza.h"
+#include "sync/SeloPendentes.h"
+#include "sync/uExportarPedidos.h"
 #define TV_TEM_SINCRONISMO 1
 #endif
 
@@ -436,6 +438,7 @@ void TFrm_Principal::FormShow() {
 void TFrm_Principal::showEvent(QShowEvent* e) {
     FormShow();
     QMainWindow::showEvent(e);
+    atualizaSeloSincronismo();
     // Without a window manager the window may never be activated; the first
     // showing then stands in for the first activation.
     if (bPrimeiraVez_)
@@ -446,6 +449,16 @@ void TFrm_Principal::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && bPrimeiraVez_)
         QMetaObject::invokeMethod(this, &TFrm_Principal::FormActivate, Qt::QueuedConnection);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        atualizaSeloSincronismo();
+}
+
+void TFrm_Principal::atualizaSeloSincronismo() {
+#ifdef TV_TEM_SINCRONISMO
+    // Orders saved or sent since the last look: a count on the local file.
+    if (dm_ && dm_->conLite().isOpen())
+        mostraSeloPendentes(tile(QStringLiteral("Sincronismo")), contaPedidosPendentes(*dm_));
+#endif
 }
 
 void TFrm_Principal::FormActivate() {
@@ -656,6 +669,8 @@ void TFrm_Principal::ActSincronismoUpdate() {
                     p->FechaConsulta();
 #endif
             });
+            frm->defineExportador(&ExportaPedidos);
+            connect(frm, &TFrm_Sincroniza::exportacaoTerminada, this, &TFrm_Principal::atualizaSeloSincronismo);
             frmSincroniza_ = frm;
         }
         mostraTela(frmSincroniza_);

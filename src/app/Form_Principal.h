@@ -94,6 +94,8 @@ public:
     void img_PedidosClick();
     void RelatoriosClick();
     void img_SincronismoClick();
+    // The pending-orders badge on the "Sincronismo" tile.
+    void atualizaSeloSincronismo();
     void imgClienteRotaClick();
     void imgRelatorioSaldoClick();
     // Copies the database to BackUp and shows the elapsed time in the status bar.

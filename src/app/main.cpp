@@ -15,6 +15,7 @@
 
 #if defined(HAVE_TV_SYNC) && __has_include("sync/uImportaRegistros.h")
 #include "sync/uImportaRegistros.h"
+#include "sync/uExportarPedidos.h"
 #define TV_TEM_IMPORTACAO 1
 #endif
 
@@ -47,9 +48,13 @@ int main(int argc, char** argv) {
                                           QStringLiteral("FILE"));
     const QCommandLineOption optImport(QStringLiteral("import"),
                                        QStringLiteral("Importa os cadastros do servidor da empresa, sem janela, e termina."));
+    const QCommandLineOption optExport(QStringLiteral("export"),
+                                       QStringLiteral("Exporta os pedidos pendentes ao servidor da empresa, sem janela, e "
+                                                      "termina. Com --import, exporta primeiro e só importa se a "
+                                                      "exportação terminou bem."));
     const QCommandLineOption optHelp({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda."));
     const QCommandLineOption optVersion({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Mostra a versão."));
-    parser.addOptions({optWorkdir, optProvision, optImport, optHelp, optVersion});
+    parser.addOptions({optWorkdir, optProvision, optImport, optExport, optHelp, optVersion});
 
     if (!parser.parse(argumentos(argc, argv))) {
         std::fprintf(stderr, "tarvelle: %s\n", qPrintable(parser.errorText()));
@@ -75,9 +80,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (parser.isSet(optImport)) {
+    if (parser.isSet(optImport) || parser.isSet(optExport)) {
 #ifdef TV_TEM_IMPORTACAO
         QCoreApplication app(argc, argv);
+        // Orders first: an import must not run while the server may lack them.
+        if (parser.isSet(optExport)) {
+            const int r = tv::ExportacaoHeadless(dir);
+            if (r != 0 || !parser.isSet(optImport))
+                return r;
+        }
         return tv::ImportacaoHeadless(dir, provisao.isEmpty() ? tv::arquivoProvisionamentoPadrao(dir) : provisao);
 #else
         std::fprintf(stderr, "tarvelle: esta versão não inclui a importação.\n");

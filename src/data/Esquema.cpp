@@ -282,6 +282,15 @@ const QString kSiestrot = QStringLiteral(R"(CREATE TABLE SIESTROT (
   PRIMARY KEY (CODIGO_ROT)
 ))");
 
+// The batch being sent, remembered before the server commits it: when the
+// program stops before the local commit, the next export stamps the orders
+// the server already holds instead of sending them again.
+const QString kLoteEnvio = QStringLiteral(R"(CREATE TABLE IF NOT EXISTS LOTE_ENVIO (
+  COD_LOTE INTEGER NOT NULL,
+  DATA VARCHAR(19),
+  PRIMARY KEY (COD_LOTE)
+))");
+
 }  // namespace
 
 const QList<Tabela>& tabelas() {
@@ -310,6 +319,7 @@ const QList<Tabela>& tabelas() {
         {QStringLiteral("tipoped"), kTipoped, {}},
         {QStringLiteral("SIRBDOC"), kSirbdoc, {}},
         {QStringLiteral("SIESTROT"), kSiestrot, {}},
+        {QStringLiteral("LOTE_ENVIO"), kLoteEnvio, {}},
     };
     return t;
 }

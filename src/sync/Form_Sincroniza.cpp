@@ -1,5 +1,8 @@
 #include "sync/Form_Sincroniza.h"
 
+#include "sync/SeloPendentes.h"
+#include "sync/uExportarPedidos.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -654,6 +657,9 @@ void TFrm_Sincroniza::atualizaTileExportacao() {
     const bool disponivel = static_cast<bool>(exportador_);
     img_Exportacao_->setEnabled(disponivel);
     img_Exportacao_->setToolTip(disponivel ? QString() : QStringLiteral("Disponível em breve"));
+    // The orders waiting to be sent, where the export is decided.
+    const int pendentes = shell_.dm().conLite().isOpen() ? contaPedidosPendentes(shell_.dm()) : 0;
+    mostraSeloPendentes(img_Exportacao_, pendentes);
 }
 
 void TFrm_Sincroniza::onExportacaoClick() {
@@ -686,6 +692,8 @@ void TFrm_Sincroniza::onExportacaoClick() {
         mostraPagina(Pagina::Sincronismo);
     }
     atualizaTileExportacao();
+    if (bSim)
+        emit exportacaoTerminada();
 }
 
 // ---- Settings page --------------------------------------------------------
@@ -771,6 +779,7 @@ void TFrm_Sincroniza::showEvent(QShowEvent* e) {
     if (e->spontaneous() || bEmOperacao_)
         return;
     mostraPagina(Pagina::Sincronismo);
+    atualizaTileExportacao();
     MensagensDono dono(this);
     try {
         CarregaConfiguracoes();

@@ -64,6 +64,8 @@ signals:
     // An import ran (committed or not): screens showing master data re-read
     // it on their next activation.
     void importacaoTerminada();
+    // An export ran (confirmed or not): the pending-orders count may have changed.
+    void exportacaoTerminada();
 
 public:
 

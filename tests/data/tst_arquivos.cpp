@@ -86,7 +86,7 @@ TEST(ArquivoEstranho, ArquivoVazioViraBancoNovo) {
     MessageRecorder rec;
     Tdm dm(dir.path());
     EXPECT_TRUE(rec.registros().isEmpty()) << rec.textos().join(" / ").toStdString();
-    EXPECT_EQ(dm.tabelasLocais().size(), 15);
+    EXPECT_EQ(dm.tabelasLocais().size(), 16);
 }
 
 namespace {
@@ -177,7 +177,7 @@ TEST(DiretorioSomenteLeitura, BancoCompletoAbreSemAvisos) {
         MessageRecorder rec;
         Tdm dm(dir.path());
         CONFERE(rec.registros().isEmpty(), "mensagens: " + rec.textos().join(" / "));
-        CONFERE(dm.tabelasLocais().size() == 15, "tabelas: " + dm.tabelasLocais().join(","));
+        CONFERE(dm.tabelasLocais().size() == 16, "tabelas: " + dm.tabelasLocais().join(","));
         CONFERE(dm.ChecaCampoTabelaLocal("DADOS", "SEV_EXI_PED"), "coluna não encontrada");
         CONFERE(!dm.ChecaTemPedidosPendentes(), "pendentes num banco vazio");
         return falhas;

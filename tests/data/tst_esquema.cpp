@@ -88,6 +88,7 @@ const QMap<QString, QStringList>& esquemaEsperado() {
           "TP_PRECO|VARCHAR(1)||0|"}},
         {"SIRBDOC", {"CODIGO_DOC|INTEGER|NN||PK", "DESC_DOC|VARCHAR(40)|||"}},
         {"SIESTROT", {"CODIGO_ROT|INTEGER|NN||PK", "NOME_ROT|VARCHAR(40)|||"}},
+        {"LOTE_ENVIO", {"COD_LOTE|INTEGER|NN||PK", "DATA|VARCHAR(19)|||"}},
         {"PEDIDOS",
          {"CODIGO_PED|INTEGER|NN||PK", "DATA_PED|DATE|NN||", "TIPO_PED|INTEGER||1|",
           "CDCLI_PED|INTEGER|NN||", "CDCPG_PED|INTEGER|NN||", "VRTOT_PED|NUMERIC(18,2)|NN||",
@@ -240,7 +241,7 @@ TEST(EsquemaExistente, TodasAsTabelasPresentesNadaECriado) {
     {
         BancoBruto db(dir.file("QVBD.DB3"));
         const QStringList simples{"siestcpg", "Status", "vendedor", "Clientes", "SiEstUni", "sigruemp",
-                                  "Sigrupo", "PedProd", "siesttp", "SIRBDOC", "siestrot"};
+                                  "Sigrupo", "PedProd", "siesttp", "SIRBDOC", "siestrot", "lote_envio"};
         for (const QString& t : simples)
             db.exec(QStringLiteral("CREATE TABLE %1 (X INTEGER)").arg(t));
         db.exec("CREATE TABLE dados (X INTEGER, SEV_EXI_PED varchar(1), SEV_FPGTO varchar(1), "
@@ -254,7 +255,7 @@ TEST(EsquemaExistente, TodasAsTabelasPresentesNadaECriado) {
     MessageRecorder rec;
     {
         Tdm dm(dir.path());
-        EXPECT_EQ(dm.tabelasLocais().size(), 15);
+        EXPECT_EQ(dm.tabelasLocais().size(), 16);
     }
     EXPECT_TRUE(rec.registros().isEmpty()) << rec.textos().join(" / ").toStdString();
     BancoBruto db(dir.file("QVBD.DB3"));

@@ -235,7 +235,7 @@ TEST_F(DadosTest, InicioRepetidoAvisaQueALocalJaEstavaAberta) {
     EXPECT_TRUE(dm->ChecaConecaoinicial());
     EXPECT_EQ(rec.textos(), QStringList{"Uniconect(Local) esta Conectado nos fontes "});
     EXPECT_TRUE(dm->conLite().isOpen());
-    EXPECT_EQ(dm->tabelasLocais().size(), 15);
+    EXPECT_EQ(dm->tabelasLocais().size(), 16);
 }
 
 TEST_F(DadosTest, LeituraSujaLigadaNaConexaoLocal) {
