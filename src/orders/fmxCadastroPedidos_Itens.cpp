@@ -537,15 +537,19 @@ void TfrmCadPedidos::btnADDProdutoClick() {
     const QString codigo = le("edtCodigoProduto")->text().trimmed();
     UltimoProd = codigo;
     confirmaCampoDigitado();
+    // A code typed but never checked (the button takes no focus, so the field
+    // was not left): load the product and let the salesperson see it before
+    // it is added, rather than adding a row without description or price.
+    if (!codigo.isEmpty() && codigo != QStringLiteral("0") && codigo != codigoChecado_) {
+        if (verificaProduto(codigo, true))
+            edtCodigoProdutoExit();
+        return;
+    }
     if (ganchosItem_.checaVrTotalProduto && !ganchosItem_.checaVrTotalProduto())
         return;
     if (!ValidaItensProduto())
         return;
     if (!verificaProduto(codigo, true))
-        return;
-    // A code typed but never checked (the add ran before the field was left)
-    // must still be a product of the list in force.
-    if (codigoChecado_ != codigo && !edtCodigoProdutoExit())
         return;
     ItemPedido item = itemDoEditor();
     if (copiaFoca && ganchosItem_.movimentaCredito)
