@@ -199,6 +199,7 @@ private:
     void confirmaCampoDigitado();
     void reaplicaDescontoPedido();
     void mostraAbas(bool visiveis);
+    void fechaEditor(QWidget* destino);
     void escolheProdutoDaLista();
     void posicionaUltimoProd();
     int linhaItemSelecionada() const;

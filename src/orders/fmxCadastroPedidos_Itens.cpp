@@ -152,7 +152,9 @@ void TfrmCadPedidos::ajustaColunasProdutos() {
     const int largura = width();
     GradeModelo& m = *uqProdutos_;
     auto col = [&](const char* campo) { return m.colunaDe(QString::fromLatin1(campo)); };
-    const int codigo = 70, unidade = 50, preco = 80, saldo = 70, grupo = 116;
+    // The balance gets room for its thousands: at 70 the stock of a
+    // product in the hundreds no longer fits the tablet font.
+    const int codigo = 70, unidade = 50, preco = 80, saldo = 90, grupo = 116;
     auto define = [&](const char* campo, int w, bool visivel) {
         const int c = col(campo);
         if (c < 0)
@@ -184,6 +186,19 @@ void TfrmCadPedidos::ajustaColunasProdutos() {
 // ---------------------------------------------------------------- events
 
 bool TfrmCadPedidos::itensEventFilter(QObject* o, QEvent* e) {
+    // The order's model is bound at each use of the screen; its columns get
+    // their widths and hidden state when the grid is shown.
+    if (o == wwdgProdutos2_ && e->type() == QEvent::Show && wwdgProdutos2_->model()) {
+        auto* h = wwdgProdutos2_->horizontalHeader();
+        h->setSectionResizeMode(QHeaderView::Interactive);
+        for (int c = 0; c < PedidoModelo::NColunas; ++c) {
+            const bool visivel = c < PedidoModelo::kPrimeiraOculta;
+            wwdgProdutos2_->setColumnHidden(c, !visivel);
+            if (visivel)
+                wwdgProdutos2_->setColumnWidth(c, PedidoModelo::largura(c));
+        }
+        return false;
+    }
     auto* codigo = campo(CampoPedido::CodigoProduto);
     if (o == codigo) {
         if (e->type() == QEvent::FocusIn) {
@@ -218,6 +233,14 @@ bool TfrmCadPedidos::itensEventFilter(QObject* o, QEvent* e) {
 // ---------------------------------------------------------------- editor
 
 void TfrmCadPedidos::mostraAbas(bool visiveis) { tcPedidos_->tabBar()->setVisible(visiveis); }
+
+void TfrmCadPedidos::fechaEditor(QWidget* destino) {
+    // The destination first: hiding the current page would make the tab
+    // control pick a neighbour, and the product lookup reloads its list
+    // whenever it becomes current.
+    tcPedidos_->setCurrentWidget(destino);
+    mostraItemEditor(false);
+}
 
 void TfrmCadPedidos::imgIncluirProdClick() {
     codProAtualDOPedido.clear();
@@ -400,8 +423,7 @@ void TfrmCadPedidos::LimpaCamposItens() {
 void TfrmCadPedidos::btnCancelProdutoClick() {
     codProAtualDOPedido.clear();
     LimpaCamposItens();
-    mostraItemEditor(false);
-    tcPedidos_->setCurrentWidget(tbiProdutosGrid_);
+    fechaEditor(tbiProdutosGrid_);
     img_salvar_->show();
     img_cancelar_->show();
     mostraAbas(true);
@@ -564,7 +586,6 @@ void TfrmCadPedidos::btnADDProdutoClick() {
     img_cancelar_->show();
     mostraAbas(true);
     le("edtQuantidade")->setText(QStringLiteral("1,00"));
-    mostraItemEditor(false);
     if (copiaFoca && iOpcao == kModoInclusao) {
         le("edtAcrecimoProdutoPerc")->setReadOnly(false);
         le("edtVrUnitario")->setReadOnly(false);
@@ -572,10 +593,9 @@ void TfrmCadPedidos::btnADDProdutoClick() {
             findChild<QWidget*>(QString::fromLatin1(n))->setEnabled(true);
         if (auto* sink = le("edtParaFoco"))
             sink->setFocus();
-        mostraItemEditor(true);
         tcPedidos_->setCurrentWidget(TabCadastroProd_);
     } else {
-        tcPedidos_->setCurrentWidget(tbiProdutosGrid_);
+        fechaEditor(tbiProdutosGrid_);
     }
 }
 
@@ -638,8 +658,7 @@ void TfrmCadPedidos::imgAlterarProdClick() {
         campo(CampoPedido::CodigoProduto)->setFocus();
         if (copiaFoca && ganchosItem_.recalculaCredito)
             ganchosItem_.recalculaCredito();
-        mostraItemEditor(false);
-        tcPedidos_->setCurrentWidget(tbiProdutosGrid_);
+        fechaEditor(tbiProdutosGrid_);
         wwdgProdutos2_->selectRow(linha);
     } catch (const std::exception& e) {
         mensagens().eShowMessage(QStringLiteral("Erro ao gravar a alteração do produto: ") + QString::fromUtf8(e.what()));

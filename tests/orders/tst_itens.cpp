@@ -585,6 +585,14 @@ TEST_F(TelaItens, PedidoDigitadoPelaTela) {
     EXPECT_FALSE(abas->isTabVisible(abas->indexOf(w("tbiProdutos"))));
     EXPECT_FALSE(w("img_salvar")->isHidden());
     EXPECT_EQ(t.UltimoProd, "1010");
+    // The grid shows the item columns; the row numbers stay hidden.
+    auto* g = w<QTableView>("wwdgProdutos2");
+    EXPECT_TRUE(g->isColumnHidden(PedidoModelo::ColCodigo));
+    EXPECT_TRUE(g->isColumnHidden(PedidoModelo::ColCodigoPed));
+    EXPECT_TRUE(g->isColumnHidden(PedidoModelo::ColLoteWeb));
+    EXPECT_FALSE(g->isColumnHidden(PedidoModelo::ColComplemento));
+    EXPECT_EQ(g->columnWidth(PedidoModelo::ColComplemento), 309);
+    EXPECT_EQ(g->columnWidth(PedidoModelo::ColDescricao), 200);
 
     // 2. A product from the lookup: an empty code opens it with the list.
     clica("imgIncluirProd");
