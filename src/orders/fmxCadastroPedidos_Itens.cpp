@@ -24,6 +24,7 @@
 #include "data/sdm.h"
 #include "grid/Grade.h"
 #include "grid/GradeModelo.h"
+#include "lookup/fmxPesquisaGeral.h"
 #include "orders/ChecagemProduto.h"
 #include "orders/EdicaoPedido.h"
 #include "orders/ListaProdutos.h"
@@ -134,6 +135,21 @@ void TfrmCadPedidos::montaItensPedido() {
     le("edtNumFogo")->setMaxLength(10);
     le("edtComplementoProduto")->setMaxLength(100);
 
+    // The tyre search buttons open the general lookup on their table.
+    ganchosItem_.pesquisaGeral = [this](const QString& colCodigo, const QString& colNome, const QString& tabela,
+                                        QString* codigo, QString* nome) {
+        TfrmPesquisaGeral d(shell_, colNome, colCodigo, tabela, this);
+        const int r = d.executa();
+        if (!d.erro().isEmpty()) {
+            mensagens().eShowMessage(textoSituacaoAtipica(d.erro()));
+            return false;
+        }
+        if (r != QDialog::Accepted || d.retorno().isEmpty())
+            return false;
+        *codigo = d.retorno();
+        *nome = d.descRet();
+        return true;
+    };
     ganchos_.checaProduto = [this] { return edtCodigoProdutoExit(); };
     ganchos_.incluiItem = [this] { btnADDProdutoClick(); };
     ganchos_.alteraItem = [this] { imgAlterarProdClick(); };

@@ -1,6 +1,7 @@
 // The order items: the rules of an item (duplicates, the validation gate, the
 // values written), the product check and the lookup lists over a real local
 // database, and items typed through the real order screen.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include "orders/PedidoModelo.h"
 #include "orders/fmxCadastroPedidos.h"
 #include "orders/uIncluirAlterarPedido.h"
+#include "lookup/fmxPesquisaGeral.h"
 
 using namespace tv;
 
@@ -878,6 +881,51 @@ TEST_F(TelaItens, DuploCliqueRecusaRepetidoNaLista) {
     t.btnCancelProdutoClick();
     EXPECT_EQ(pagina(), w("tbiProdutosGrid"));
     EXPECT_EQ(itens().size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TelaItens, PneusConferidosEEscolhidosNaLista) {
+    for (const char* sql : {"CREATE TABLE IF NOT EXISTS SIFICMED (CODIGO_MED integer, NOME_MED varchar(40), PRIMARY KEY (CODIGO_MED))",
+                            "CREATE TABLE IF NOT EXISTS SIFICMOD (CODIGO_MOD integer, NOME_MOD varchar(40), PRIMARY KEY (CODIGO_MOD))",
+                            "insert into SIFICMED values (12, '275/80 R22.5'), (13, '295/80 R22.5')",
+                            "insert into SIFICMOD values (5, 'LISO')"})
+        ASSERT_TRUE(shell_->executa(QString::fromLatin1(sql)));
+    shell_->settings().CFG_TP_EMP = QStringLiteral("9");
+    TfrmCadPedidos& t = abre();
+    EXPECT_TRUE(w<QTabWidget>("tbcProdutos")->isTabVisible(1));
+    t.imgIncluirProdClick();
+    digita("edtMedidaP", "12");
+    EXPECT_TRUE(t.edtMedidaPExit());
+    EXPECT_EQ(legenda("lblDescMed"), "275/80 R22.5");
+    digita("edtModelo", "6");
+    msgs_.limpa();
+    EXPECT_FALSE(t.edtModeloExit());
+    EXPECT_EQ(msgs_.textos(), (QStringList{"Nenhum Registro Encontrado na Tabela:SIFICMOD"}));
+    EXPECT_EQ(texto("edtModelo"), "");
+    EXPECT_EQ(t.focusWidget(), w("edtModelo"));
+
+    // The search button: the choice fills the field and its label.
+    bool viu = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TfrmPesquisaGeral*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        viu = true;
+        d->grade()->setCurrentIndex(d->modelo()->index(1, 0));
+        d->Confirma();
+    });
+    // Whatever happens, the modal loop ends.
+    QTimer::singleShot(3000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    clica("btnPesqMedP");
+    EXPECT_TRUE(viu);
+    EXPECT_EQ(texto("edtMedidaP"), "13");
+    EXPECT_EQ(legenda("lblDescMed"), "295/80 R22.5");
 }
 
 }  // namespace
