@@ -210,6 +210,7 @@ private:
     std::unique_ptr<GradeModelo> uqGrupos_;
     int provisorioAlterando_ = 0;
     QString codigoChecado_;
+    bool setaNaLista_ = false;
 };
 
 }  // namespace tv

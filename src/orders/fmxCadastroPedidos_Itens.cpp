@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <utility>
+
 #include "core/MessageService.h"
 #include "core/Settings.h"
 #include "core/Shell.h"
@@ -160,7 +162,11 @@ void TfrmCadPedidos::montaItensPedido() {
         LimpaCamposItens();
         mostraAbas(true);
     };
-    ganchos_.abreProdutos = [this](bool porCliente) { AbreProdutosPedidos(porCliente); };
+    ganchos_.abreProdutos = [this](bool porCliente) {
+        if (std::exchange(setaNaLista_, false))
+            return;
+        AbreProdutosPedidos(porCliente);
+    };
 }
 
 void TfrmCadPedidos::ajustaColunasProdutos() {
@@ -214,6 +220,14 @@ bool TfrmCadPedidos::itensEventFilter(QObject* o, QEvent* e) {
                 wwdgProdutos2_->setColumnWidth(c, PedidoModelo::largura(c));
         }
         return false;
+    }
+    // Up and Down walk the loaded list: reloading it there would put the
+    // selection back on the last product at every key (and read the whole
+    // product table again).
+    if (e->type() == QEvent::KeyPress && tcPedidos_->currentWidget() == TabCadastroProd_ &&
+        uqProdutos_->carregado()) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        setaNaLista_ = k == Qt::Key_Up || k == Qt::Key_Down;
     }
     auto* codigo = campo(CampoPedido::CodigoProduto);
     if (o == codigo) {

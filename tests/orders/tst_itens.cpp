@@ -869,6 +869,16 @@ TEST_F(TelaItens, DuploCliqueRecusaRepetidoNaLista) {
     auto* grade = w<QTableView>("gridCadProdutos");
     ASSERT_TRUE(grade->currentIndex().isValid());
     EXPECT_EQ(t.uqProdutos()->valor(grade->currentIndex().row(), "Codigo").toString(), "1010");
+    // The arrows walk the list without reloading it.
+    const int antes = grade->currentIndex().row();
+    ASSERT_GE(antes, 0);
+    grade->setFocus();
+    QTest::keyClick(grade, Qt::Key_Down);
+    QTest::keyClick(grade, Qt::Key_Down);
+    EXPECT_EQ(grade->currentIndex().row(), antes + 2);
+    QTest::keyClick(grade, Qt::Key_Up);
+    EXPECT_EQ(grade->currentIndex().row(), antes + 1);
+    grade->setCurrentIndex(grade->model()->index(antes, 0));
     msgs_.limpa();
     t.imgConfirmaProdClick();
     EXPECT_EQ(msgs_.textos(), (QStringList{"Produto já inserido!"}));
