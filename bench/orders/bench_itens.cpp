@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -82,8 +83,13 @@ bool preenche(QSqlDatabase db) {
     q.exec(QStringLiteral("insert into SIESTUNI (CODIGO_UNI, NOME_UNI, FRAC_UNI) values ('UN','Unidade','N'),"
                           " ('KG','Quilo','S')"));
     q.exec(QStringLiteral("insert into tipoped (CODIGO, NOME, TP_PRECO) values (1, 'Venda', '2')"));
-    q.exec(QStringLiteral("insert into PEDIDOS (CODIGO_PED, DATA_PED, TIPO_PED, CDCLI_PED, CDCPG_PED, VRTOT_PED,"
-                          " STATUS_PED) values (1, '2026-03-02', 1, 40, 1, 0, 'V')"));
+    if (!q.exec(QStringLiteral("insert into PEDIDOS (CODIGO_PED, DATA_PED, TIPO_PED, CDCLI_PED, CDCPG_PED, VRTOT_PED,"
+                               " VRENT_PED, VR_DESC, COD_TM_PED, CODDOC_PED, COD_VE_PED, COD_MAPA, NOME, OBS_PED,"
+                               " STATUS_PED, TX_COMISSAO, FORM_PGTO) values (1, '2026-03-02', 1, 40, 1, 6000, 0, 0, 1,"
+                               " 100, 7, 0, 'Balcão', ' ', 'V', 0, 0)"))) {
+        std::fprintf(stderr, "%s\n", q.lastError().text().toLocal8Bit().constData());
+        return false;
+    }
     q.prepare(QStringLiteral("insert into PEDPROD (CODIGO, CODIGO_PED, CODPRO_PED, DESCRICAO_PED, DESC_UN_PED, QTDE_PED,"
                              " VRUNIT_PED, PRVEN_PED, VR_TOTA_PED) values (?, 1, ?, ?, 'UN', 2, 10, 10, 20)"));
     for (int i = 1; i <= kItens; ++i) {
