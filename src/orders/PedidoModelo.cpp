@@ -8,8 +8,6 @@ namespace tv {
 
 namespace {
 
-enum Coluna { ColCodigo, ColDescricao, ColUnidade, ColQuantidade, ColUnitario, ColDesconto, ColTotal, NColunas };
-
 Currency moeda(const QVariant& v) {
     if (v.isNull())
         return {};
@@ -23,6 +21,42 @@ Currency moeda(const QVariant& v) {
 }  // namespace
 
 PedidoModelo::PedidoModelo(QObject* parent) : QAbstractTableModel(parent) {}
+
+int PedidoModelo::largura(int coluna) {
+    static const int larguras[] = {65, 200, 60, 70, 90, 110, 80, 83, 80, 80, 309};
+    return coluna >= 0 && coluna < kPrimeiraOculta ? larguras[coluna] : 0;
+}
+
+bool PedidoModelo::alteraItem(int linha, const ItemPedido& item) {
+    if (linha < 0 || linha >= itens_.size())
+        return false;
+    ItemPedido& i = itens_[linha];
+    const int provisorio = i.provisorio;
+    const qint64 codigo = i.codigo;
+    i = item;
+    i.provisorio = provisorio;
+    i.codigo = codigo;
+    emit dataChanged(index(linha, 0), index(linha, NColunas - 1));
+    emit alterado();
+    return true;
+}
+
+bool PedidoModelo::removeItem(int linha) {
+    if (linha < 0 || linha >= itens_.size())
+        return false;
+    beginRemoveRows({}, linha, linha);
+    itens_.removeAt(linha);
+    endRemoveRows();
+    emit alterado();
+    return true;
+}
+
+int PedidoModelo::linhaDoProvisorio(int provisorio) const {
+    for (int l = 0; l < itens_.size(); ++l)
+        if (itens_.at(l).provisorio == provisorio)
+            return l;
+    return -1;
+}
 
 void PedidoModelo::defineCabecalho(const CabecalhoPedido& c) {
     cab_ = c;
@@ -70,19 +104,30 @@ QVariant PedidoModelo::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= itens_.size())
         return {};
     const ItemPedido& i = itens_.at(index.row());
+    const int c = index.column();
+    const bool numero = c >= ColQuantidade && c <= ColAcrescimo;
     if (role == Qt::TextAlignmentRole)
-        return index.column() >= ColQuantidade ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                               : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return numero ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    switch (index.column()) {
-    case ColCodigo: return i.codProduto;
+    switch (c) {
+    case ColCodPro: return i.codProduto;
     case ColDescricao: return i.descricao;
     case ColUnidade: return i.unidade;
-    case ColQuantidade: return FormataNumero(i.quantidade, u"###,##0.000");
-    case ColUnitario: return FormataNumero(i.vrUnitario, u"###,##0.00");
-    case ColDesconto: return FormataNumero(i.desconto, u"###,##0.00");
-    case ColTotal: return FormataNumero(i.total, u"###,##0.00");
+    case ColQuantidade: return FormataNumero(i.quantidade, u"#,##0.00");
+    case ColUnitario: return FormataNumero(i.vrUnitario, u"#,##0.00");
+    case ColTotal: return FormataNumero(i.total, u"#,##0.00");
+    case ColDescPerc: return FormataNumero(i.descPerc, u"#0.0000");
+    case ColDesconto: return FormataNumero(i.desconto, u"#0.00");
+    case ColAcrePerc: return FormataNumero(i.acrePerc, u"#0.0000");
+    case ColAcrescimo: return FormataNumero(i.acrescimo, u"#0.00");
+    case ColComplemento: return i.complemento;
+    case ColCodigo: return i.codigo;
+    case ColCodigoPed: return cab_.codigo;
+    case ColPrVenda: return FormataNumero(i.prVenda, u"#0.00");
+    case ColPrVendaMin: return FormataNumero(i.prVendaMin, u"#0.00");
+    case ColTxComissao: return FormataMoedaCurta(i.txComissao);
+    case ColLoteWeb: return i.loteWeb;
     }
     return {};
 }
@@ -90,7 +135,10 @@ QVariant PedidoModelo::data(const QModelIndex& index, int role) const {
 QVariant PedidoModelo::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
-    static const char* titulos[] = {"Código", "Descrição", "Un", "Qtde", "Vr. Unitário", "Desconto", "Total"};
+    static const char* titulos[] = {"Código",      "Descrição", "UN",          "Qtde",       "Vr.Unitário",
+                                    "Vr.Total",    "Desc.%",    "Desconto",    "Acrec.%",    "Acrec.",
+                                    "Complemento", "CODIGO",    "CODIGO_PED",  "PRVEN_PED",  "PRVEN_MIN_PED",
+                                    "Tx.Comissão", "LOTE_WEB"};
     return section >= 0 && section < NColunas ? QString::fromUtf8(titulos[section]) : QVariant();
 }
 
@@ -116,6 +164,7 @@ ItemPedido itemDeRegistro(const QSqlRecord& r) {
     i.modelo = r.value(QStringLiteral("MODELO_PED"));
     i.desenho = r.value(QStringLiteral("DESENHO_PED"));
     i.noFogo = r.value(QStringLiteral("NOFOGO_PED")).toString();
+    i.loteWeb = r.value(QStringLiteral("LOTE_WEB"));
     return i;
 }
 

@@ -57,11 +57,24 @@ struct ItemPedido {
     QString complemento;        // COMPL_PED
     QVariant medida, modelo, desenho;  // MEDIDA_PED, MODELO_PED, DESENHO_PED
     QString noFogo;             // NOFOGO_PED
+    QVariant loteWeb;           // LOTE_WEB
 };
 
 class PedidoModelo : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Columns of the item grid wwdgProdutos2: the visible ones first, in the
+    // order the salesperson reads them, then those kept hidden.
+    enum Coluna {
+        ColCodPro, ColDescricao, ColUnidade, ColQuantidade, ColUnitario, ColTotal, ColDescPerc, ColDesconto,
+        ColAcrePerc, ColAcrescimo, ColComplemento,
+        ColCodigo, ColCodigoPed, ColPrVenda, ColPrVendaMin, ColTxComissao, ColLoteWeb,
+        NColunas
+    };
+    static constexpr int kPrimeiraOculta = ColCodigo;
+    // Width of a visible column in the grid.
+    static int largura(int coluna);
+
     explicit PedidoModelo(QObject* parent = nullptr);
 
     const CabecalhoPedido& cabecalho() const { return cab_; }
@@ -71,6 +84,12 @@ public:
     int nItens() const { return itens_.size(); }
     // Appends an item and gives it the next provisional number.
     int adicionaItem(ItemPedido item);
+    // Replaces the row `linha` keeping its numbers; false when out of range.
+    bool alteraItem(int linha, const ItemPedido& item);
+    // Removes the row `linha`; false when out of range.
+    bool removeItem(int linha);
+    // Row of the item with this provisional number, -1 when gone.
+    int linhaDoProvisorio(int provisorio) const;
     void trocaItens(QList<ItemPedido> itens);
     void limpa();
     // Sum of the items' totals (VR_TOTA_PED).

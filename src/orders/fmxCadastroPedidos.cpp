@@ -93,6 +93,7 @@ TfrmCadPedidos::TfrmCadPedidos(Shell& shell, QWidget* parent) : QDialog(parent),
     f.setPointSize(13);
     setFont(f);
     montaTela();
+    montaItensPedido();
     FormCreate();
     // Every key of the window passes FormKeyDown before its field sees it.
     for (QWidget* w : findChildren<QWidget*>())
@@ -612,6 +613,7 @@ void TfrmCadPedidos::FormCreate() {
         tcPedidos_->setCurrentWidget(tbiDadosPedido_);
         ajustaComoPrincipal(this, shell_.janelaPrincipal());
         barra_->setFixedHeight(80);
+        passo(QStringLiteral("Erro ao configurar grid de produtos "), [&] { ajustaColunasProdutos(); });
     } catch (const std::exception& e) {
         mensagens().eShowMessage(QStringLiteral("Erro ao criar formulario de Pedidos ") + QString::fromUtf8(e.what()));
     }
@@ -975,6 +977,8 @@ void TfrmCadPedidos::tcPedidosChange() {
 // ---------------------------------------------------------------- keyboard
 
 bool TfrmCadPedidos::eventFilter(QObject* o, QEvent* e) {
+    if (itensEventFilter(o, e))
+        return true;
     if (e->type() == QEvent::KeyPress && isVisible() && o->isWidgetType() &&
         static_cast<QWidget*>(o)->window() == this)
         return FormKeyDown(static_cast<QKeyEvent*>(e), static_cast<QWidget*>(o));

@@ -9,6 +9,7 @@
 
 #include "core/regras/Money.h"
 #include "core/regras/RegrasPedido.h"
+#include "orders/GanchosItem.h"
 
 class QAbstractButton;
 class QDateEdit;
@@ -27,6 +28,8 @@ namespace tv {
 
 class EdicaoPedido;
 class Grade;
+class GradeModelo;
+class ListaProdutos;
 class Shell;
 
 // Steps of the order screen that belong to the header checks, the item
@@ -99,6 +102,39 @@ public:
     // The field an Enter/Tab rule names.
     QWidget* campo(CampoPedido c) const;
 
+    // ---- Items: the "Itens" page, the item editor and the product lookup
+    // (fmxCadastroPedidos_Itens.cpp).
+    GanchosItem& ganchosItem() { return ganchosItem_; }
+    GradeModelo* uqProdutos() { return uqProdutos_.get(); }
+    GradeModelo* uqGrupos() { return uqGrupos_.get(); }
+    QString codProAtualDOPedido;   // CODIGO of the item being changed
+    bool uniFrac = false;
+    Currency desc_max;
+    bool usouDesconto = false;
+    void imgIncluirProdClick();
+    void edtCodigoProdutoEnter();
+    // Leaving the product code; true when a product was loaded.
+    bool edtCodigoProdutoExit();
+    bool verificaProduto(const QString& codigo, bool mostraMensagem);
+    void btn_Pesq_produtoClick();
+    void AbreProdutosPedidos(bool reabrir);
+    void FiltraGrupos();
+    void tbcInclusaoProdChange();
+    void imgConfirmaProdClick();
+    void imgCancelaProdClick();
+    bool checaProdutosTabela();
+    bool ValidaItensProduto();
+    void btnADDProdutoClick();
+    void imgAlterarProdClick();
+    void ConfirmaAlteraProduto();
+    void GravaAlteraProduto();
+    void imgExluirProdClick();
+    void btnCancelProdutoClick();
+    void LimpaCamposItens();
+    bool edtMedidaPExit();
+    bool edtModeloExit();
+    bool edtDesenhoExit();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -155,6 +191,26 @@ private:
     QPushButton* btnADDProduto_ = nullptr;
     QPushButton* btnAlteraProduto_ = nullptr;
     QPushButton* btnCancelProduto_ = nullptr;
+
+    // Items (fmxCadastroPedidos_Itens.cpp).
+    void montaItensPedido();
+    void ajustaColunasProdutos();
+    bool itensEventFilter(QObject* o, QEvent* e);
+    void confirmaCampoDigitado();
+    void reaplicaDescontoPedido();
+    void mostraAbas(bool visiveis);
+    void fechaEditor(QWidget* destino);
+    void escolheProdutoDaLista();
+    void posicionaUltimoProd();
+    int linhaItemSelecionada() const;
+    ItemPedido itemDoEditor() const;
+    bool checaPneu(int qual);
+    GanchosItem ganchosItem_;
+    std::unique_ptr<GradeModelo> uqProdutos_;
+    std::unique_ptr<GradeModelo> uqGrupos_;
+    int provisorioAlterando_ = 0;
+    QString codigoChecado_;
+    bool setaNaLista_ = false;
 };
 
 }  // namespace tv
