@@ -1,6 +1,6 @@
 // Grid layer at scale: 100 000 clients and 200 000 products in a real local
 // database. Prints the time to open each browsing list until its first rows
-// are painted (target < 300 ms), per search keystroke (target < 50 ms) and per
+// are painted (target < 300 ms) and until every row is in, per search keystroke (target < 50 ms) and per
 // export format, next to a plain SELECT of the same rows, plus the memory held.
 // `bench_grade --abertura` stops after opening the lists (for a profiler).
 #include <QApplication>
@@ -106,7 +106,7 @@ const char* veredito(bool ok) { return ok ? "met" : "NOT MET"; }
 
 // From creating the screen until its window, first rows included, is painted.
 template <class Tela>
-double abre(test::ShellTeste& shell, std::unique_ptr<Tela>& tela, double* leitura) {
+double abre(test::ShellTeste& shell, std::unique_ptr<Tela>& tela, double* leitura, double* todas) {
     QElapsedTimer t;
     t.start();
     tela = std::make_unique<Tela>(shell);
@@ -117,14 +117,19 @@ double abre(test::ShellTeste& shell, std::unique_ptr<Tela>& tela, double* leitur
     *leitura = t.nsecsElapsed() / 1e6;
     const QImage img = tela->grab().toImage();
     const double ms = t.nsecsElapsed() / 1e6;
+    // The rest of the list arrives on later event-loop turns.
+    while (tela->modelo()->lendo())
+        QCoreApplication::processEvents();
+    *todas = t.nsecsElapsed() / 1e6;
     return img.isNull() ? -1 : ms;
 }
 
-bool mostraAbertura(const char* nome, double ms, double leitura, const GradeModelo& m, int colunas) {
+bool mostraAbertura(const char* nome, double ms, double leitura, double todas, const GradeModelo& m,
+                    int colunas) {
     const bool ok = ms >= 0 && ms < 300;
-    std::printf("  %-9s %4.0f ms to first rows painted (%.0f ms until read) for %d rows, %d columns held "
-                "(target < 300 ms: %s)\n",
-                nome, ms, leitura, m.rowCount(), colunas, veredito(ok));
+    std::printf("  %-9s %4.0f ms to first rows painted (%.0f ms until the first page was read; target < 300 ms: "
+                "%s); %.0f ms until every one of %d rows was in, %d columns held\n",
+                nome, ms, leitura, veredito(ok), todas, m.rowCount(), colunas);
     return ok;
 }
 
@@ -191,13 +196,13 @@ int main(int argc, char** argv) {
                 qPrintable(cargaMedia()));
     std::unique_ptr<TFrm_Clientes> pc;
     std::unique_ptr<TFrm_Produtos> pp;
-    double leituraCli = 0, leituraPro = 0;
-    const double abreCli = abre(shell, pc, &leituraCli);
-    const double abrePro = abre(shell, pp, &leituraPro);
+    double leituraCli = 0, leituraPro = 0, todasCli = 0, todasPro = 0;
+    const double abreCli = abre(shell, pc, &leituraCli, &todasCli);
+    const double abrePro = abre(shell, pp, &leituraPro, &todasPro);
     TFrm_Clientes& clientes = *pc;
     TFrm_Produtos& produtos = *pp;
-    bool metas = mostraAbertura("Clientes", abreCli, leituraCli, *clientes.modelo(), clientes.modelo()->columnCount());
-    metas = mostraAbertura("Produtos", abrePro, leituraPro, *produtos.modelo(), produtos.modelo()->columnCount()) &&
+    bool metas = mostraAbertura("Clientes", abreCli, leituraCli, todasCli, *clientes.modelo(), clientes.modelo()->columnCount());
+    metas = mostraAbertura("Produtos", abrePro, leituraPro, todasPro, *produtos.modelo(), produtos.modelo()->columnCount()) &&
             metas;
     std::printf("  rows held: clients %.1f MB, products %.1f MB\n", double(clientes.modelo()->memoriaLinhas()) / 1e6,
                 double(produtos.modelo()->memoriaLinhas()) / 1e6);

@@ -1,6 +1,6 @@
 // Lookup dialogs at scale: 200 000 products and 100 000 clients in a real
 // local database. Prints, next to their targets, the time each lookup takes
-// to show its first rows and the time of a search keystroke (median and
+// to show its first rows, until every row is in, and the time of a search keystroke (median and
 // slowest over about 50 keystrokes).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,9 +26,16 @@ constexpr double kAlvoTecla = 50;
 
 const char* atinge(double ms, double alvo) { return ms <= alvo ? "met" : "NOT met"; }
 
-void abertura(const char* nome, double ms, int linhas) {
-    std::printf("  %-28s first rows shown in %7.1f ms for %d rows   (target %.0f ms: %s)\n", nome, ms, linhas,
-                kAlvoAbertura, atinge(ms, kAlvoAbertura));
+// From the dialog's creation: its first rows shown, then every row read in
+// (the rest of the list arrives on later event-loop turns).
+void abertura(const char* nome, const QElapsedTimer& t, GradeModelo& m) {
+    const double ms = t.nsecsElapsed() / 1e6;
+    const int primeiras = m.rowCount();
+    while (m.lendo())
+        QApplication::processEvents();
+    const double todas = t.nsecsElapsed() / 1e6;
+    std::printf("  %-28s first %d rows shown in %7.1f ms   (target %.0f ms: %s); all %d rows in after %7.1f ms\n",
+                nome, primeiras, ms, kAlvoAbertura, atinge(ms, kAlvoAbertura), m.rowCount(), todas);
 }
 
 // Types and erases words the way a user does, one keystroke at a time; each
@@ -92,7 +99,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(geral.erro()));
         return 1;
     }
-    abertura("Pesquisa (ITEM)", t.nsecsElapsed() / 1e6, geral.modelo()->rowCount());
+    abertura("Pesquisa (ITEM)", t, *geral.modelo());
     teclas("Pesquisa (ITEM)", geral.pesquisa()->edit(), {"parafuso", "bosch 1", "óleo", "1234", "pneu pi"});
     geral.hide();
 
@@ -101,12 +108,12 @@ int main(int argc, char** argv) {
     TfrmPesquisaCli cli(shell);
     cli.show();
     QApplication::processEvents();
-    abertura("Pesquisa Cliente", t.nsecsElapsed() / 1e6, cli.clientes()->rowCount());
+    abertura("Pesquisa Cliente", t, *cli.clientes());
     teclas("Pesquisa Cliente", cli.pesquisaClientes()->edit(), {"mercado", "joão", "auto pe", "1234", "farmácia"});
     cli.hide();
     t.restart();
     cli.show();
     QApplication::processEvents();
-    abertura("Pesquisa Cliente (again)", t.nsecsElapsed() / 1e6, cli.clientes()->rowCount());
+    abertura("Pesquisa Cliente (again)", t, *cli.clientes());
     return 0;
 }

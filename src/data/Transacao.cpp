@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 
+#include "data/LeiturasAbertas.h"
 #include "data/sdm.h"
 
 namespace tv {
@@ -11,6 +12,9 @@ Transacao::Transacao(QSqlDatabase db) : db_(std::move(db)) {
         erro_ = QStringLiteral("conexão local fechada");
         return;
     }
+    // A read left open would see half of the transaction's rows, and a
+    // rollback may abort it.
+    concluiLeituras(db_.connectionName());
     ativa_ = db_.transaction();
     if (!ativa_)
         erro_ = textoErroSql(db_.lastError());
@@ -24,6 +28,7 @@ Transacao::~Transacao() {
 bool Transacao::commit() {
     if (!ativa_)
         return false;
+    concluiLeituras(db_.connectionName());
     if (db_.commit()) {
         ativa_ = false;
         return true;
@@ -37,6 +42,7 @@ bool Transacao::rollback() {
     if (!ativa_)
         return false;
     ativa_ = false;
+    concluiLeituras(db_.connectionName());
     const bool ok = db_.rollback();
     if (!ok && erro_.isEmpty())
         erro_ = textoErroSql(db_.lastError());

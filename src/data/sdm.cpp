@@ -20,6 +20,7 @@
 #include "core/Janela.h"
 #include "core/MessageService.h"
 #include "data/Esquema.h"
+#include "data/LeiturasAbertas.h"
 #include "data/Transacao.h"
 
 namespace tv {
@@ -118,6 +119,7 @@ Tdm::Tdm(const QString& diretorioTrabalho, bool iniciar, QObject* parent)
 }
 
 Tdm::~Tdm() {
+    concluiLeituras();
     {
         QSqlDatabase lite = QSqlDatabase::database(nomeLite_, false);
         lite.close();
@@ -174,6 +176,7 @@ void Tdm::CriaBancoDados() {
 }
 
 bool Tdm::abreConLite() {
+    concluiLeituras();
     erroLite_.clear();
     QSqlDatabase db = conLite();
     if (db.isOpen())
@@ -200,7 +203,13 @@ bool Tdm::abreConLite() {
     return true;
 }
 
-void Tdm::fechaConLite() { conLite().close(); }
+void Tdm::fechaConLite() {
+    // SQLite would refuse to close under a statement still open.
+    concluiLeituras();
+    conLite().close();
+}
+
+void Tdm::concluiLeituras() { tv::concluiLeituras(nomeLite_); }
 
 QStringList Tdm::lerTabelasLocais(bool* ok, QString* erro) const {
     QStringList nomes;
@@ -295,6 +304,8 @@ void Tdm::criaTabRecalchutadora() {
 
 bool Tdm::addCampoTabelaLocal(const QString& tabela, const QString& campo, const QString& tipo,
                               const QString& padrao) {
+    // A table altered under one of its open reads would be reported locked.
+    concluiLeituras();
     if (ChecaCampoTabelaLocal(tabela, campo))
         return true;
     // Type and default are the program's own constants; the names are quoted.
@@ -389,6 +400,8 @@ QString Tdm::BuscaDivice() const {
 }
 
 bool Tdm::executaScript(const QStringList& comandos, QString* erro) {
+    // An autocommit write lands only once no read of the connection is open.
+    concluiLeituras();
     QSqlDatabase db = conLite();
     if (!db.isOpen()) {
         if (erro)

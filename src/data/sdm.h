@@ -64,7 +64,11 @@ public:
     // database; false on error, with the text in ultimoErroLite(). A file
     // that is not a database is left untouched and the connection closed.
     bool abreConLite();
+    // Closes the local file; reads of it still open are finished first.
     void fechaConLite();
+    // Makes every read of conLite left open across event-loop turns read its
+    // remaining rows and finalize its statement (see data/LeiturasAbertas.h).
+    void concluiLeituras();
     QString ultimoErroLite() const { return erroLite_; }
 
     QString diretorioTrabalho() const { return dir_; }

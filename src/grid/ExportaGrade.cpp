@@ -223,6 +223,7 @@ QByteArray formatoNumeroHtml(const QString& mostrado) {
 
 bool exportaHtml(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, const QString& titulo,
                  QString* erro) {
+    m.completaLeitura();  // every row, and the alignment they settle
     Saida s(saida);
     s.add("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
     s.add(titulo.toHtmlEscaped());
@@ -260,6 +261,7 @@ bool exportaHtml(const GradeModelo& m, const QList<int>& colunas, QIODevice& sai
 }
 
 bool exportaCsv(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, QString* erro) {
+    m.completaLeitura();  // every row, and the alignment they settle
     Saida s(saida);
     s.add("\xEF\xBB\xBF");  // BOM: spreadsheet programs then read the text as UTF-8
     auto campo = [](const QString& t) {
@@ -288,6 +290,7 @@ bool exportaCsv(const GradeModelo& m, const QList<int>& colunas, QIODevice& said
 }
 
 bool exportaTxt(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, QString* erro) {
+    m.completaLeitura();  // every row, and the alignment they settle
     const int linhas = m.rowCount();
     const qsizetype nc = colunas.size();
     std::vector<QString> textos;
@@ -323,6 +326,7 @@ bool exportaTxt(const GradeModelo& m, const QList<int>& colunas, QIODevice& said
 
 bool exportaXml(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, const QString& titulo,
                 QString* erro) {
+    m.completaLeitura();  // every row, and the alignment they settle
     QXmlStreamWriter x(&saida);
     x.setAutoFormatting(true);
     x.writeStartDocument();
@@ -361,6 +365,7 @@ bool exportaXml(const GradeModelo& m, const QList<int>& colunas, QIODevice& said
 }
 
 bool exportaSylk(const GradeModelo& m, const QList<int>& colunas, QIODevice& saida, QString* erro) {
+    m.completaLeitura();  // every row, and the alignment they settle
     Saida s(saida);
     const int linhas = m.rowCount();
     s.add("ID;PTarvelle;N;E\r\n");

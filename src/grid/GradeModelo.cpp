@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QSqlDriver>
 #include <QStringDecoder>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -14,7 +16,10 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <memory>
+
+#include "data/LeiturasAbertas.h"
 
 namespace tv {
 
@@ -321,7 +326,33 @@ bool PadraoPesquisa::casaUtf8(QByteArrayView campo) const {
 
 // ---------------------------------------------------------------- model
 
+// An open staged read: its statement and what the rows read so far taught
+// about the columns.
+struct GradeModelo::Leitura {
+    sqlite3_stmt* st = nullptr;
+    IdLeitura id = 0;
+    QSqlDatabase db;  // for a whole read again should a slice fail
+    QString sql;
+    QVariantList valores;
+    bool textoUtf8 = true;
+    QList<int> campoDe;
+    std::vector<char> viuTexto, viuNumero, declaradoNumerico, emMemoria;
+
+    ~Leitura() {
+        sqlite3_finalize(st);
+        if (id)
+            retiraLeitura(id);
+    }
+};
+
 GradeModelo::GradeModelo(QObject* parent) : QAbstractTableModel(parent) {}
+
+GradeModelo::~GradeModelo() = default;
+
+void GradeModelo::defineLeituraEmEtapas(int primeiraPagina, int fatia) {
+    primeiraPagina_ = std::max(0, primeiraPagina);
+    fatia_ = std::max(0, fatia);
+}
 
 void GradeModelo::defineColunas(const QList<ColunaGrade>& colunas) {
     beginResetModel();
@@ -334,10 +365,16 @@ void GradeModelo::defineColunas(const QList<ColunaGrade>& colunas) {
 
 bool GradeModelo::carrega(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                           QString* erro) {
-    if (sqlite3* con = conexaoSqlite(db); con && leSqlite(con, sql, valores)) {
+    abandonaLeitura();
+    if (sqlite3* con = conexaoSqlite(db); con && leSqlite(con, db, sql, valores)) {
         leituraDireta_ = true;
         return true;
     }
+    return leGenerico(db, sql, valores, erro);
+}
+
+bool GradeModelo::leGenerico(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                             QString* erro) {
     leituraDireta_ = false;
     QSqlQuery q(db);
     q.setForwardOnly(true);  // every row is read once: no need for the driver's cache
@@ -359,6 +396,7 @@ bool GradeModelo::carrega(const QSqlDatabase& db, const QString& sql, const QVar
 }
 
 bool GradeModelo::carrega(QSqlQuery& q, QString* erro) {
+    abandonaLeitura();
     leituraDireta_ = false;
     beginResetModel();
     const bool ok = leConsulta(q, erro);
@@ -387,6 +425,9 @@ QList<int> GradeModelo::montaColunas(const QStringList& campos, const std::funct
 }
 
 void GradeModelo::comecaLeitura() {
+    expostas_ = 0;
+    padrao_ = PadraoPesquisa();
+    colunasFiltro_.clear();
     dados_.clear();
     dados_.shrink_to_fit();
     inicio_.clear();
@@ -396,9 +437,9 @@ void GradeModelo::comecaLeitura() {
     textoFiltro_.clear();
 }
 
-void GradeModelo::concluiLeitura(const QList<int>& campoDe, const std::vector<char>& viuNumero,
-                                 const std::vector<char>& viuTexto, const std::vector<char>& declaradoNumerico,
-                                 bool ok) {
+void GradeModelo::calculaAlinhamento(const QList<int>& campoDe, const std::vector<char>& viuNumero,
+                                     const std::vector<char>& viuTexto,
+                                     const std::vector<char>& declaradoNumerico) {
     const size_t n = size_t(colunas_.size());
     numerica_.assign(n, false);
     for (size_t c = 0; c < n; ++c) {
@@ -408,9 +449,16 @@ void GradeModelo::concluiLeitura(const QList<int>& campoDe, const std::vector<ch
         else if (f >= 0)
             numerica_[c] = declaradoNumerico[size_t(f)] != 0;
     }
+}
+
+void GradeModelo::concluiLeitura(const QList<int>& campoDe, const std::vector<char>& viuNumero,
+                                 const std::vector<char>& viuTexto, const std::vector<char>& declaradoNumerico,
+                                 bool ok) {
+    calculaAlinhamento(campoDe, viuNumero, viuTexto, declaradoNumerico);
     if (ok) {
         dados_.shrink_to_fit();
         inicio_.shrink_to_fit();
+        expostas_ = inicio_.size();
     } else {
         esvaziaLinhas();
     }
@@ -457,19 +505,18 @@ bool GradeModelo::leConsulta(QSqlQuery& q, QString* erro) {
     return ok;
 }
 
-bool GradeModelo::leSqlite(sqlite3* con, const QString& sql, const QVariantList& valores) {
+bool GradeModelo::leSqlite(sqlite3* con, const QSqlDatabase& db, const QString& sql,
+                           const QVariantList& valores) {
     // Field names with a table part are matched by QSqlRecord's own rules.
     for (const ColunaGrade& c : std::as_const(definidas_))
         if (c.campo.contains(QLatin1Char('.')))
             return false;
     const QByteArray texto = sql.toUtf8();
-    sqlite3_stmt* bruto = nullptr;
+    auto l = std::make_unique<Leitura>();
     const char* resto = nullptr;
-    if (sqlite3_prepare_v2(con, texto.constData(), int(texto.size()), &bruto, &resto) != SQLITE_OK || !bruto) {
-        sqlite3_finalize(bruto);
+    if (sqlite3_prepare_v2(con, texto.constData(), int(texto.size()), &l->st, &resto) != SQLITE_OK || !l->st)
         return false;
-    }
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(bruto, sqlite3_finalize);
+    sqlite3_stmt* bruto = l->st;
     // Only a single read-only statement is read here: anything else (and
     // every error text) is the generic path's business, and nothing may run
     // twice when the generic path takes over.
@@ -489,41 +536,86 @@ bool GradeModelo::leSqlite(sqlite3* con, const QString& sql, const QVariantList&
 
     const int nCampos = sqlite3_column_count(bruto);
     QStringList campos;
-    std::vector<char> declaradoNumerico;
     for (int i = 0; i < nCampos; ++i) {
         // The Qt driver drops double quotes from result names.
         campos.append(QString::fromUtf8(sqlite3_column_name(bruto, i)).remove(QLatin1Char('"')));
-        declaradoNumerico.push_back(tipoDeclaradoNumerico(sqlite3_column_decltype(bruto, i)) ? 1 : 0);
+        l->declaradoNumerico.push_back(tipoDeclaradoNumerico(sqlite3_column_decltype(bruto, i)) ? 1 : 0);
     }
-
-    const bool textoUtf8 = arquivoUtf8(con);
+    l->textoUtf8 = arquivoUtf8(con);
+    l->db = db;
+    l->sql = sql;
+    l->valores = valores;
 
     beginResetModel();
-    const QList<int> campoDe = montaColunas(campos, [&campos](const QString& c) {
+    l->campoDe = montaColunas(campos, [&campos](const QString& c) {
         for (qsizetype i = 0; i < campos.size(); ++i)
             if (campos.at(i).compare(c, Qt::CaseInsensitive) == 0)
                 return int(i);
         return -1;
     });
-    const int n = int(colunas_.size());
-    std::vector<char> viuTexto(size_t(n), 0), viuNumero(size_t(n), 0);
-    std::vector<char> emMemoria(size_t(n), kNulo);
-    for (int c = 0; c < n; ++c)
-        if (colunas_.at(c).chave)
-            emMemoria[size_t(c)] = kLogico;
+    const size_t n = size_t(colunas_.size());
+    l->viuTexto.assign(n, 0);
+    l->viuNumero.assign(n, 0);
+    l->emMemoria.assign(n, kNulo);
+    for (size_t c = 0; c < n; ++c)
+        if (colunas_.at(qsizetype(c)).chave)
+            l->emMemoria[c] = kLogico;
     comecaLeitura();
     // Grows like the buffer it fills; the last list read is a fair first guess.
     dados_.reserve(size_t(reservaDados_));
     inicio_.reserve(size_t(reservaLinhas_));
 
+    const int rc = passos(*l, primeiraPagina_ > 0 ? primeiraPagina_ : std::numeric_limits<int>::max());
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        // The generic path reads again and reports the failure in its words.
+        esvaziaLinhas();
+        endResetModel();
+        return false;
+    }
+    expostas_ = inicio_.size();
+    if (rc == SQLITE_DONE) {
+        reservaDados_ = qsizetype(dados_.size());
+        reservaLinhas_ = qsizetype(inicio_.size());
+        concluiLeitura(l->campoDe, l->viuNumero, l->viuTexto, l->declaradoNumerico, true);
+        endResetModel();
+        return true;
+    }
+    // The first page is in: show it, and read the rest on later turns.
+    leitura_ = std::move(l);
+    atualizaAlinhamento(*leitura_, false);
+    carregado_ = true;
+    endResetModel();
+    leitura_->id = registraLeitura(db.connectionName(), [this] { completaLeitura(); });
+    if (!proximaFatia_) {
+        proximaFatia_ = new QTimer(this);
+        proximaFatia_->setSingleShot(true);
+        proximaFatia_->setInterval(0);
+        connect(proximaFatia_, &QTimer::timeout, this, [this] {
+            if (leFatia())
+                proximaFatia_->start();
+        });
+    }
+    proximaFatia_->start();
+    return true;
+}
+
+int GradeModelo::passos(Leitura& l, int maximo) {
+    sqlite3_stmt* const bruto = l.st;
+    const int n = int(colunas_.size());
+    // Without a row count, a slice lasts a few milliseconds: input and
+    // painting wait no longer than that between slices.
+    QElapsedTimer relogio;
+    if (maximo <= 0)
+        relogio.start();
+    int lidas = 0;
     int rc;
     while ((rc = sqlite3_step(bruto)) == SQLITE_ROW) {
         inicio_.push_back(qsizetype(dados_.size()));
         for (int c = 0; c < n; ++c) {
-            const int f = campoDe.at(c);
+            const int f = l.campoDe.at(c);
             if (f < 0) {
-                dados_.push_back(emMemoria[size_t(c)]);
-                if (emMemoria[size_t(c)] == kLogico)
+                dados_.push_back(l.emMemoria[size_t(c)]);
+                if (l.emMemoria[size_t(c)] == kLogico)
                     dados_.push_back(0);
                 continue;
             }
@@ -531,20 +623,20 @@ bool GradeModelo::leSqlite(sqlite3* con, const QString& sql, const QVariantList&
             case SQLITE_INTEGER: {
                 const qint64 i = sqlite3_column_int64(bruto, f);
                 acrescenta(dados_, kInteiro, &i, 8);
-                viuNumero[size_t(c)] = 1;
+                l.viuNumero[size_t(c)] = 1;
                 break;
             }
             case SQLITE_FLOAT: {
                 const double d = sqlite3_column_double(bruto, f);
                 acrescenta(dados_, kDecimal, &d, 8);
-                viuNumero[size_t(c)] = 1;
+                l.viuNumero[size_t(c)] = 1;
                 break;
             }
             case SQLITE_TEXT: {
                 // In a UTF-8 file the text's own bytes serve; asking for them
                 // as text would copy each value just to end it with a NUL.
-                const auto* p = textoUtf8 ? static_cast<const unsigned char*>(sqlite3_column_blob(bruto, f))
-                                          : sqlite3_column_text(bruto, f);
+                const auto* p = l.textoUtf8 ? static_cast<const unsigned char*>(sqlite3_column_blob(bruto, f))
+                                            : sqlite3_column_text(bruto, f);
                 const int bytes = sqlite3_column_bytes(bruto, f);
                 if (utf8Valido(p, bytes)) {
                     acrescentaTexto(dados_, reinterpret_cast<const char*>(p), bytes);
@@ -554,7 +646,7 @@ bool GradeModelo::leSqlite(sqlite3* con, const QString& sql, const QVariantList&
                     const QByteArray t = QString(u, sqlite3_column_bytes16(bruto, f) / 2).toUtf8();
                     acrescentaTexto(dados_, t.constData(), int(t.size()));
                 }
-                viuTexto[size_t(c)] = 1;
+                l.viuTexto[size_t(c)] = 1;
                 break;
             }
             case SQLITE_BLOB: {
@@ -562,7 +654,7 @@ bool GradeModelo::leSqlite(sqlite3* con, const QString& sql, const QVariantList&
                 const auto* p = static_cast<const char*>(sqlite3_column_blob(bruto, f));
                 const QByteArray t = QString::fromUtf8(p, sqlite3_column_bytes(bruto, f)).toUtf8();
                 acrescentaTexto(dados_, t.constData(), int(t.size()));
-                viuTexto[size_t(c)] = 1;
+                l.viuTexto[size_t(c)] = 1;
                 break;
             }
             default:
@@ -570,18 +662,129 @@ bool GradeModelo::leSqlite(sqlite3* con, const QString& sql, const QVariantList&
                 break;
             }
         }
+        ++lidas;
+        if (maximo > 0 ? lidas >= maximo : (lidas % 64 == 0 && relogio.nsecsElapsed() > 8'000'000))
+            return SQLITE_ROW;
+    }
+    return rc;
+}
+
+bool GradeModelo::leFatia() {
+    if (!leitura_)
+        return false;
+    const int rc = passos(*leitura_, fatia_);
+    if (rc == SQLITE_ROW) {
+        expoeLinhas();
+        atualizaAlinhamento(*leitura_, true);
+        return true;
+    }
+    // The statement is finalized before anyone hears of the new rows.
+    const std::unique_ptr<Leitura> l = std::move(leitura_);
+    if (proximaFatia_)
+        proximaFatia_->stop();
+    sqlite3_finalize(l->st);
+    l->st = nullptr;
+    if (l->id) {
+        retiraLeitura(l->id);
+        l->id = 0;
     }
     if (rc != SQLITE_DONE) {
-        // The generic path reads again and reports the failure in its words.
-        esvaziaLinhas();
-        endResetModel();
+        // Aborted under us (a rollback that changed the schema, a lost
+        // file): the list is read again whole rather than left short.
+        const QString texto = textoFiltro_;
+        const PadraoPesquisa padrao = padrao_;
+        const std::vector<int> cols = colunasFiltro_;
+        const bool filtrado = filtrado_;
+        QString erro;
+        if (!leGenerico(l->db, l->sql, l->valores, &erro)) {
+            emit falhaLeitura(erro);
+            return false;
+        }
+        if (filtrado) {
+            beginResetModel();
+            textoFiltro_ = texto;
+            padrao_ = padrao;
+            colunasFiltro_ = cols;
+            filtrado_ = true;
+            visiveis_.clear();
+            QByteArray tmp;
+            for (size_t r = 0; r < inicio_.size(); ++r)
+                if (passaFiltro(r, tmp))
+                    visiveis_.push_back(int(r));
+            endResetModel();
+        }
+        emit leituraConcluida();
         return false;
     }
     reservaDados_ = qsizetype(dados_.size());
     reservaLinhas_ = qsizetype(inicio_.size());
-    concluiLeitura(campoDe, viuNumero, viuTexto, declaradoNumerico, true);
-    endResetModel();
-    return true;
+    dados_.shrink_to_fit();
+    inicio_.shrink_to_fit();
+    expoeLinhas();
+    atualizaAlinhamento(*l, true);
+    emit leituraConcluida();
+    return false;
+}
+
+void GradeModelo::completaLeitura() const {
+    // Models are never created const; see the declaration.
+    auto* eu = const_cast<GradeModelo*>(this);
+    const int fatia = eu->fatia_;
+    eu->fatia_ = std::numeric_limits<int>::max();
+    while (eu->leFatia()) {
+    }
+    eu->fatia_ = fatia;
+}
+
+bool GradeModelo::passaFiltro(size_t linha, QByteArray& tmp) const {
+    const char* l = dados_.data() + inicio_[linha];
+    for (int c : colunasFiltro_)
+        if (padrao_.casaUtf8(textoBruto(l, c, tmp)))
+            return true;
+    return false;
+}
+
+void GradeModelo::expoeLinhas() {
+    const size_t total = inicio_.size();
+    if (expostas_ >= total)
+        return;
+    const size_t de = expostas_;
+    if (!filtrado_) {
+        beginInsertRows({}, int(de), int(total) - 1);
+        expostas_ = total;
+        endInsertRows();
+        return;
+    }
+    std::vector<int> novas;
+    QByteArray tmp;
+    for (size_t r = de; r < total; ++r)
+        if (passaFiltro(r, tmp))
+            novas.push_back(int(r));
+    expostas_ = total;
+    if (novas.empty())
+        return;
+    const int primeira = int(visiveis_.size());
+    beginInsertRows({}, primeira, primeira + int(novas.size()) - 1);
+    visiveis_.insert(visiveis_.end(), novas.begin(), novas.end());
+    endInsertRows();
+}
+
+void GradeModelo::atualizaAlinhamento(const Leitura& l, bool avisa) {
+    const std::vector<bool> antes = numerica_;
+    calculaAlinhamento(l.campoDe, l.viuNumero, l.viuTexto, l.declaradoNumerico);
+    const int linhas = rowCount();
+    if (!avisa || linhas == 0)
+        return;
+    // A text met further down turns a column of numbers left-aligned.
+    for (size_t c = 0; c < numerica_.size(); ++c)
+        if (c >= antes.size() || antes[c] != numerica_[c])
+            emit dataChanged(index(0, int(c)), index(linhas - 1, int(c)), {Qt::TextAlignmentRole});
+}
+
+void GradeModelo::abandonaLeitura() {
+    if (proximaFatia_)
+        proximaFatia_->stop();
+    leitura_.reset();
 }
 
 void GradeModelo::limpa() {
@@ -591,6 +794,8 @@ void GradeModelo::limpa() {
 }
 
 void GradeModelo::esvaziaLinhas() {
+    abandonaLeitura();
+    expostas_ = 0;
     // Gives the memory back too: a list may have held 100 000 rows.
     dados_.clear();
     dados_.shrink_to_fit();
@@ -708,26 +913,23 @@ QString GradeModelo::textoPadrao(const QVariant& v) {
 void GradeModelo::defineFiltro(const QString& texto, const QStringList& campos, ModoPesquisa modo) {
     beginResetModel();
     textoFiltro_ = texto;
-    const PadraoPesquisa padrao(texto, modo);
+    padrao_ = PadraoPesquisa(texto, modo);
     visiveis_.clear();  // keeps its capacity: repeated searches do not allocate
-    filtrado_ = !padrao.vazio();
+    colunasFiltro_.clear();
+    // Every row read so far is shown (filtered) from now on; rows still to
+    // come are filtered as they arrive.
+    expostas_ = inicio_.size();
+    filtrado_ = !padrao_.vazio();
     if (filtrado_) {
-        std::vector<int> cols;
         for (const QString& c : campos)
             if (const int i = colunaDe(c); i >= 0)
-                cols.push_back(i);
+                colunasFiltro_.push_back(i);
         // The cheapest fields to reach come first; a row stops at its first match.
-        std::sort(cols.begin(), cols.end());
+        std::sort(colunasFiltro_.begin(), colunasFiltro_.end());
         QByteArray tmp;
-        for (size_t r = 0; r < inicio_.size(); ++r) {
-            const char* linha = dados_.data() + inicio_[r];
-            for (int c : cols) {
-                if (padrao.casaUtf8(textoBruto(linha, c, tmp))) {
-                    visiveis_.push_back(int(r));
-                    break;
-                }
-            }
-        }
+        for (size_t r = 0; r < inicio_.size(); ++r)
+            if (passaFiltro(r, tmp))
+                visiveis_.push_back(int(r));
     }
     endResetModel();
 }
@@ -735,7 +937,7 @@ void GradeModelo::defineFiltro(const QString& texto, const QStringList& campos, 
 int GradeModelo::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
-    return filtrado_ ? int(visiveis_.size()) : int(inicio_.size());
+    return filtrado_ ? int(visiveis_.size()) : int(expostas_);
 }
 
 int GradeModelo::columnCount(const QModelIndex& parent) const {

@@ -6,6 +6,8 @@
 // every column of the table stay small; values are decoded only when shown,
 // searched or exported. A local SQLite connection is read through SQLite
 // itself straight into that buffer; any other connection through QSqlQuery.
+// A long local list can be read in stages: a first page at once, the rest in
+// slices on later event-loop turns, appended without disturbing the view.
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QList>
@@ -15,10 +17,12 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QSqlQuery;
+class QTimer;
 struct sqlite3;
 
 namespace tv {
@@ -72,6 +76,7 @@ class GradeModelo : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit GradeModelo(QObject* parent = nullptr);
+    ~GradeModelo() override;  // a read still open is finalized, never left on the file
 
     // Columns the screen lists, in its order. Fields of the result that are
     // not listed follow them, hidden. Call before carrega().
@@ -88,6 +93,23 @@ public:
     bool leituraDireta() const { return leituraDireta_; }
     // Forget the rows so that the next use reloads (the data changed under us).
     void fecha() { carregado_ = false; }
+
+    // Staged reading of local lists: carrega() returns once `primeiraPagina`
+    // rows are in; the rest comes in slices of `fatia` rows (0: as many as
+    // fit in a few milliseconds) on later event-loop turns. 0 turns it off.
+    // While a read is open the data module can make it finish at once
+    // (Tdm::concluiLeituras), which it does before closing the file and
+    // around transactions. Other connections are always read whole.
+    void defineLeituraEmEtapas(int primeiraPagina, int fatia = 0);
+    // First page of the screens' long lists: more rows than a maximised grid shows.
+    static constexpr int kPaginaTela = 200;
+    bool lendo() const { return leitura_ != nullptr; }
+    // Reads the next slice now; false once every row is in.
+    bool leFatia();
+    // Reads every remaining row now. Whatever needs the whole list (an
+    // export, a look-up by key) calls it first; const because the list the
+    // model stands for does not change, only how much of it is in memory.
+    void completaLeitura() const;
 
     // Search: keeps the rows where one of `campos` matches `texto`.
     void defineFiltro(const QString& texto, const QStringList& campos, ModoPesquisa modo);
@@ -125,7 +147,16 @@ public:
     // thousands separator, text as is.
     static QString textoPadrao(const QVariant& v);
 
+signals:
+    // A staged read has every row in (column widths may be measured again).
+    void leituraConcluida();
+    // A staged read failed after its first page and could not be read again
+    // whole; the model is left empty.
+    void falhaLeitura(const QString& erro);
+
 private:
+    struct Leitura;
+
     // Drops every row; callers wrap it in a model reset.
     void esvaziaLinhas();
     // Screen columns first, then the result's other fields hidden; returns
@@ -139,13 +170,25 @@ private:
     // Reads `sql` through the SQLite C API. Returns false without touching
     // the model when the statement needs the generic path (it also decides
     // error texts, so a failure to prepare or step ends up there too).
-    bool leSqlite(sqlite3* con, const QString& sql, const QVariantList& valores);
+    bool leSqlite(sqlite3* con, const QSqlDatabase& db, const QString& sql, const QVariantList& valores);
+    bool leGenerico(const QSqlDatabase& db, const QString& sql, const QVariantList& valores, QString* erro);
     bool leConsulta(QSqlQuery& consulta, QString* erro);
+    // Steps up to `maximo` rows (0: until the time budget of a slice runs
+    // out) into the buffer; returns SQLITE_ROW while rows remain.
+    int passos(Leitura& l, int maximo);
+    // Shows the rows read but not yet shown, filtered when a search is on.
+    void expoeLinhas();
+    void atualizaAlinhamento(const Leitura& l, bool avisa);
+    void calculaAlinhamento(const QList<int>& campoDe, const std::vector<char>& viuNumero,
+                            const std::vector<char>& viuTexto, const std::vector<char>& declaradoNumerico);
+    // Finalizes the open read without reading further.
+    void abandonaLeitura();
     QVariant decodifica(const char* linha, int coluna) const;
     QByteArrayView textoBruto(const char* linha, int coluna, QByteArray& tmp) const;
     const char* bruta(int origem) const { return dados_.data() + inicio_[size_t(origem)]; }
     static void codifica(QByteArray& destino, const QVariant& v);
     int origem(int linha) const { return filtrado_ ? visiveis_[size_t(linha)] : linha; }
+    bool passaFiltro(size_t linha, QByteArray& tmp) const;
 
     QList<ColunaGrade> definidas_;
     QList<ColunaGrade> colunas_;
@@ -154,7 +197,16 @@ private:
     std::vector<char> dados_;
     std::vector<qsizetype> inicio_;  // where each row starts in dados_
     std::vector<int> visiveis_;
+    // Rows shown: while a staged read runs, the buffer may hold rows the
+    // views were not told about yet.
+    size_t expostas_ = 0;
     bool filtrado_ = false;
+    PadraoPesquisa padrao_;           // the search in force, for rows still arriving
+    std::vector<int> colunasFiltro_;
+    int primeiraPagina_ = 0;
+    int fatia_ = 0;
+    std::unique_ptr<Leitura> leitura_;
+    QTimer* proximaFatia_ = nullptr;
     bool carregado_ = false;
     bool leituraDireta_ = false;
     QString textoFiltro_;

@@ -29,6 +29,12 @@ TelaNavegacao::TelaNavegacao(Shell& shell, Definicao def, QWidget* parent)
       ficha_(new FichaRegistro(def_.ficha, this)), paginas_(new QStackedWidget(this)) {
     setWindowTitle(def_.titulo);
     modelo_->defineColunas(def_.colunas);
+    // The first rows show at once; the rest of a long list follows.
+    modelo_->defineLeituraEmEtapas(GradeModelo::kPaginaTela);
+    connect(modelo_, &GradeModelo::leituraConcluida, this, [this] {
+        aposAbrir();
+        ajustaColunas();
+    });
     grade_->defineModelo(modelo_);
     grade_->setObjectName(QStringLiteral("grade"));
     connect(grade_, &Grade::linhaAtivada, this, [this](int) { btnDetalheClick(); });
@@ -142,12 +148,22 @@ bool TelaNavegacao::AbreConsulta() {
     // The search text typed before survives a reload.
     if (ok && !filtro.isEmpty())
         modelo_->defineFiltro(filtro, def_.camposPesquisa, ModoPesquisa::Inicio);
-    if (ok && chave.isValid())
-        for (int i = 0; i < modelo_->rowCount(); ++i)
-            if (modelo_->valor(i, 0) == chave) {
-                grade_->setCurrentIndex(modelo_->index(i, grade_->colunasExibidas().value(0)));
-                break;
+    if (ok && chave.isValid()) {
+        int achou = -1;
+        // Among the rows read so far, else among all of them.
+        for (int volta = 0; volta < 2 && achou < 0; ++volta) {
+            if (volta == 1) {
+                if (!modelo_->lendo())
+                    break;
+                modelo_->completaLeitura();
             }
+            for (int i = 0; i < modelo_->rowCount() && achou < 0; ++i)
+                if (modelo_->valor(i, 0) == chave)
+                    achou = i;
+        }
+        if (achou >= 0)
+            grade_->setCurrentIndex(modelo_->index(achou, grade_->colunasExibidas().value(0)));
+    }
     QApplication::restoreOverrideCursor();
     falhou_ = !ok;
     if (!ok) {

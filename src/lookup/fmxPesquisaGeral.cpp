@@ -67,6 +67,7 @@ TfrmPesquisaGeral::TfrmPesquisaGeral(Shell& shell, const QString& colDescricao, 
 void TfrmPesquisaGeral::monta() {
     setObjectName(QStringLiteral("TfrmPesquisaGeral"));
     modelo_ = new GradeModelo(this);
+    modelo_->defineLeituraEmEtapas(GradeModelo::kPaginaTela);
     ColunaGrade codigo(QStringLiteral("CODIGO"), QStringLiteral("Código"), kLarguraCodigo);
     ColunaGrade descricao(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300);
     modelo_->defineColunas({codigo, descricao});

@@ -48,6 +48,7 @@ TfrmPesquisaCli::TfrmPesquisaCli(Shell& shell, QWidget* parent)
     ColunaGrade chave(kCampoFiltro, QStringLiteral("Filtro"), kLarguraChave);
     chave.chave = true;
     cidadesModelo_->defineColunas({chave, {kCampoCidade, QStringLiteral("Cidade"), 300}});
+    clientes_->defineLeituraEmEtapas(GradeModelo::kPaginaTela);
     gridClientes_->defineModelo(clientes_);
     gridCidades_->defineModelo(cidadesModelo_);
     // The city list only serves to tick its switches.

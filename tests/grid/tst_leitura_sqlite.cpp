@@ -2,6 +2,7 @@
 // query read through QSqlQuery gives: values and their types, display texts,
 // alignment, hidden columns and search results; statements it does not read
 // itself must end up in QSqlQuery with its results and error texts.
+#include <QAbstractItemModelTester>
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -178,6 +179,54 @@ TEST_F(LeituraSqlite, QueriesReadDirectlyGiveWhatQSqlQueryGives) {
                 EXPECT_EQ(linhasVisiveis(direto), linhasVisiveis(generico));
             }
         direto.defineFiltro({}, {}, ModoPesquisa::Inicio);
+    }
+}
+
+TEST_F(LeituraSqlite, AStagedReadEndsWithWhatAWholeReadGives) {
+    const QList<Caso> casos{
+        {"whole table", QStringLiteral("select * from MIX order by ID"), {}},
+        {"empty result", QStringLiteral("select * from MIX where ID > 100"), {}},
+        {"expressions and NULL column",
+         QStringLiteral("select ID, NOME, GRANDE + 1 as G1, NULL as VAZIO, MISTO, TAXA * 2 from MIX order by ID desc"),
+         {}},
+        {"bound values", QStringLiteral("select * from MIX where NOME like ? or ID >= ? order by ID"),
+         {QStringLiteral("Jo%"), 3}},
+    };
+    const QStringList pesquisas{QStringLiteral("jo"), QStringLiteral("%silva"), QStringLiteral("9223"),
+                                QStringLiteral("açaí"), QStringLiteral("-7")};
+    for (const Caso& caso : casos) {
+        GradeModelo generico;
+        QString erro;
+        ASSERT_TRUE(leGenerico(generico, caso.sql, caso.valores, &erro)) << erro.toStdString();
+        const int total = generico.rowCount();
+        for (int pagina : {1, 2, 7, 1000}) {
+            SCOPED_TRACE(std::string(caso.nome) + ", page " + std::to_string(pagina));
+            GradeModelo etapas;
+            etapas.defineColunas(colunasTela());
+            etapas.defineLeituraEmEtapas(pagina, pagina);
+            QAbstractItemModelTester tester(&etapas, QAbstractItemModelTester::FailureReportingMode::Fatal);
+            ASSERT_TRUE(etapas.carrega(db_, caso.sql, caso.valores, &erro)) << erro.toStdString();
+            EXPECT_TRUE(etapas.leituraDireta());
+            EXPECT_TRUE(etapas.carregado());
+            EXPECT_EQ(etapas.rowCount(), std::min(pagina, total));
+            if (pagina < total)
+                EXPECT_TRUE(etapas.lendo());
+            if (pagina > total)
+                EXPECT_FALSE(etapas.lendo());
+            // Searching while half read, then every slice.
+            etapas.defineFiltro(pesquisas.first(), campos(etapas), ModoPesquisa::Qualquer);
+            while (etapas.leFatia()) {
+            }
+            etapas.defineFiltro({}, {}, ModoPesquisa::Inicio);
+            comparaModelos(etapas, generico);
+            for (const QString& texto : pesquisas) {
+                SCOPED_TRACE(texto.toStdString());
+                etapas.defineFiltro(texto, campos(etapas), ModoPesquisa::Qualquer);
+                generico.defineFiltro(texto, campos(generico), ModoPesquisa::Qualquer);
+                EXPECT_EQ(linhasVisiveis(etapas), linhasVisiveis(generico));
+            }
+            generico.defineFiltro({}, {}, ModoPesquisa::Inicio);
+        }
     }
 }
 
