@@ -190,6 +190,28 @@ RespostaItem ChecaVrTotalProduto(CamposItem& c, const ContextoItem& ctx, bool co
     });
 }
 
+namespace {
+
+// The surcharge percentage, four decimals, whose surcharge on T is exactly
+// `dif`: with a two-decimal percentage a price of 1.000,00 or more would come
+// back several cents off what was typed, and near 10.000,00 even four decimals
+// need the neighbour of the plain quotient.
+Currency percentualQueReproduz(Currency T, Currency dif) {
+    const Currency base = m(dbl(dif) * 100.0 / dbl(T));
+    for (int k = 0; k <= 50; ++k) {
+        for (int sinal : {1, -1}) {
+            const Currency a = base + Currency::deBruto(sinal * k);
+            if (arredonda2(m(dbl(T) * dbl(a) / 100.0)) == dif)
+                return a;
+            if (k == 0)
+                break;
+        }
+    }
+    return base;
+}
+
+}  // namespace
+
 RespostaItem SaiVrUnitario(CamposItem& c, const ContextoItem& ctx) {
     return protegido(kErroVrUnitario, [&] {
         RespostaItem r;
@@ -209,10 +231,8 @@ RespostaItem SaiVrUnitario(CamposItem& c, const ContextoItem& ctx) {
             if (!p.aceito)
                 recalcula(r, c, ctx);
         } else {
-            // Four decimals, not two: with a two-decimal percentage a price of
-            // 1.000,00 or more would come back several cents off what was typed.
             const Currency dif = c.U - c.T;
-            c.A = c.T > kZero ? m(dbl(dif) * 100.0 / dbl(c.T)) : dif * kCem;
+            c.A = c.T > kZero ? percentualQueReproduz(c.T, dif) : dif * kCem;
             c.S = norm2(dif);
         }
         if (c.U == c.T && ctx.vrUnitarioEditavel) {
