@@ -116,6 +116,7 @@ ItemPedido itemDeRegistro(const QSqlRecord& r) {
     i.modelo = r.value(QStringLiteral("MODELO_PED"));
     i.desenho = r.value(QStringLiteral("DESENHO_PED"));
     i.noFogo = r.value(QStringLiteral("NOFOGO_PED")).toString();
+    i.loteWeb = r.value(QStringLiteral("LOTE_WEB"));
     return i;
 }
 
