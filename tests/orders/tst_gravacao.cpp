@@ -166,9 +166,15 @@ TEST_F(Gravacao, NovoPedidoGravaCadaColunaEOsItens) {
     QString erro;
     ASSERT_TRUE(e.iniciaTransacao(&erro));
     ASSERT_TRUE(e.preparaInclusao(&erro));
-    CamposItem a{.T = c("10,00"), .U = c("10,00"), .Q = c("3"), .P = c("10")};
+    CamposItem a;
+    a.T = a.U = c("10,00");
+    a.Q = c("3");
+    a.P = c("10");
     CalculaTotalItemPedido(a, ctx);
-    CamposItem b{.T = c("1.000,00"), .U = c("1.234,56"), .Q = c("2,5")};
+    CamposItem b;   // 1.234,56 typed over a table price of 1.000,00
+    b.T = c("1.000,00");
+    b.U = c("1.234,56");
+    b.Q = c("2,5");
     SaiVrUnitario(b, ctx);
     for (const CamposItem& f : {a, b}) {
         ItemPedido i;
@@ -299,6 +305,27 @@ TEST_F(Gravacao, SalvarDeNovoDepoisDeUmaFalha) {
     }
 }
 
+TEST_F(Gravacao, ValorIlegivelNaoEGravadoComoOutro) {
+    // Beyond what the money type holds: refused, not stored as some other amount.
+    QRandomGenerator gen(8);
+    EdicaoPedido e(shell->dm());
+    CamposCabecalho cab = novoPedido(e, 2, gen);
+    const QString entrada = cab.entrada;
+    cab.entrada = QStringLiteral("99999999999999999999");
+    GravacaoPedido g(e, *shell);
+    EXPECT_FALSE(g.btnSalvar(cab).gravado);
+    ASSERT_EQ(rec.textos().size(), 1);
+    EXPECT_TRUE(rec.textos().at(0).startsWith(kAtipica)) << rec.textos().at(0).toStdString();
+    EXPECT_TRUE(rec.textos().at(0).contains("VRENT_PED"));
+    QSqlQuery q(shell->dm().conLite());
+    ASSERT_TRUE(q.exec("select count(*) from PEDIDOS"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    // Corrected, the same editing saves.
+    cab.entrada = entrada;
+    EXPECT_TRUE(g.btnSalvar(cab).gravado);
+}
+
 TEST_F(Gravacao, CancelarNaoDeixaNada) {
     QRandomGenerator gen(3);
     {
@@ -347,7 +374,9 @@ CamposCabecalho carrega(EdicaoPedido& e, qint64 codigo) {
 TEST_F(Gravacao, AlterarSemMudarNadaDeixaTudoComoEstava) {
     QRandomGenerator gen(2026);
     for (int n = 0; n < 25; ++n) {
-        ctx = gen.bounded(2) ? ContextoItem{.copiaFoca = true, .descMax = c("20"), .iCFG_PREVEN = 3} : ContextoItem{};
+        ctx = ContextoItem{};
+        ctx.copiaFoca = gen.bounded(2) == 1;
+        ctx.descMax = ctx.copiaFoca ? c("20") : Currency();
         bTruncaValores = !ctx.copiaFoca;
         EdicaoPedido e(shell->dm());
         CamposCabecalho cab = novoPedido(e, 1 + gen.bounded(40), gen);

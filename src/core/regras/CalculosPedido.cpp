@@ -26,8 +26,62 @@ Currency leTexto(const QString& t) {
     return *v;
 }
 
-// U × Q as the product of the two fields.
-Currency UQ(const CamposItem& c) { return c.U * c.Q; }
+// U × Q as the screen computes it: the two fields read as floating numbers.
+double uq(const CamposItem& c) { return dbl(c.U) * dbl(c.Q); }
+
+// The amount routines over a floating intermediate result, as the money type.
+// For ordinary magnitudes they are computed here without the digit texts the
+// routines build; the results are the same (the tests compare both over many
+// values, ties included) and an item edit stays within a few microseconds.
+
+constexpr double kLimiteRapido = 1e12;
+
+// ArredondaValor's first step: the value rounded to three decimals, halves
+// away from zero, judged on the double's exact binary value. v >= 0.
+std::int64_t milesimos(double v) {
+    // Away from an integer and from a half, the rounding of the product
+    // (a few 1e-8 at most below 1e9) cannot change the answer.
+    const double y = v * 1000.0;
+    const double piso = std::floor(y);
+    const double f = y - piso;
+    if (y < 1e9 && f > 1e-4 && f < 1 - 1e-4 && std::fabs(f - 0.5) > 1e-4)
+        return static_cast<std::int64_t>(piso) + (f > 0.5 ? 1 : 0);
+    std::int64_t k = static_cast<std::int64_t>(std::floor(v * 1000.0));
+    // The product was rounded: fma tells on which side of k the exact one lies.
+    if (std::fma(v, 1000.0, -static_cast<double>(k)) < 0)
+        --k;
+    else if (std::fma(v, 1000.0, -static_cast<double>(k + 1)) >= 0)
+        ++k;
+    if (std::fma(v, 1000.0, -(static_cast<double>(k) + 0.5)) >= 0)
+        ++k;
+    return k;
+}
+
+Currency r2(double v) {
+    if (!(std::fabs(v) < kLimiteRapido))
+        return m(ArredondaValor(2, v));
+    const std::int64_t n = milesimos(std::fabs(v));
+    const std::int64_t cents = n / 10 + (n % 10 >= 5 ? 1 : 0);
+    return Currency::deBruto(std::signbit(v) ? -cents * 100 : cents * 100);
+}
+
+Currency r4(double v) {
+    if (!(std::fabs(v) < kLimiteRapido))
+        return m(ArredondaValor(4, v));
+    const std::int64_t n = milesimos(std::fabs(v));
+    return Currency::deBruto(std::signbit(v) ? -n * 10 : n * 10);
+}
+
+Currency cut2(double v) {
+    if (!bTruncaValores)
+        return r2(v);
+    if (!(std::fabs(v) < kLimiteRapido))
+        return m(TruncaDecimais(2, v));
+    // Five decimals fixed by rounding v × 100000 (halves away), then cut to two.
+    const std::int64_t k5 = std::llround(std::fabs(v) * 100000.0);
+    const std::int64_t cents = k5 / 1000;
+    return Currency::deBruto(std::signbit(v) ? -cents * 100 : cents * 100);
+}
 
 RespostaItem comErro(RespostaItem r, const QString& prefixo, const std::exception& e) {
     r.aceito = false;
@@ -64,7 +118,7 @@ void recalcula(RespostaItem& r, CamposItem& c, const ContextoItem& ctx) {
 // D and P capped at the allowance, P from the capped D.
 void limitaDesconto(CamposItem& c, const ContextoItem& ctx, Currency base) {
     c.D = descontoPermitido(c, ctx);
-    c.P = base > kZero ? arredonda4(m(dbl(c.D) / dbl(base) * 100.0)) : arredonda4(c.D * kCem);
+    c.P = base > kZero ? r4(dbl(c.D) / dbl(base) * 100.0) : r4(dbl(c.D) * 100.0);
 }
 
 }  // namespace
@@ -81,12 +135,47 @@ std::optional<Currency> LeValorNormalizado(const QString& texto) {
     return LeMoeda(RetiraPontos(FormataValor(texto)));
 }
 
-Currency norm2(Currency v) { return leTexto(FormataValor(FormataMoedaCurta(v))); }
-Currency exibe2(Currency v) { return leTexto(FormataNumero(v, kFmtValorCampo)); }
-Currency exibe4(Currency v) { return leTexto(FormataNumero(v, kFmtPercentualCampo)); }
-Currency corta2(Currency v) { return m(AjustaDecimais(2, dbl(v))); }
-Currency arredonda2(Currency v) { return m(ArredondaValor(2, dbl(v))); }
-Currency arredonda4(Currency v) { return m(ArredondaValor(4, dbl(v))); }
+// The field forms below are computed on the count of ten-thousandths; they
+// give what the text routines give (the tests hold them to it) at a fraction
+// of the cost, which matters because every item edit runs a dozen of them.
+
+Currency norm2(Currency v) {
+    // FormataValor reads the shortest text as a double and rounds that double's
+    // exact binary value to cents, halves away from zero: only an exact half
+    // (…,xx50) can fall either way, by the side the double lies on.
+    const std::int64_t b = v.bruto();
+    if (b < 0 || b > (std::int64_t{1} << 52))
+        return leTexto(FormataValor(FormataMoedaCurta(v)));
+    const std::int64_t resto = b % 100;
+    std::int64_t cents = b / 100;
+    if (resto > 50) {
+        ++cents;
+    } else if (resto == 50) {
+        const double d = static_cast<double>(b) / 10000.0;
+        if (std::fma(d, 10000.0, -static_cast<double>(b)) >= 0)
+            ++cents;
+    }
+    return Currency::deBruto(cents * 100);
+}
+
+Currency exibe2(Currency v) {
+    // "####,##0.00" of the exact decimal: halves away from zero.
+    const std::int64_t b = v.bruto();
+    if (b == INT64_MIN || b > INT64_MAX - 50)
+        return leTexto(FormataNumero(v, kFmtValorCampo));
+    const std::int64_t m = b < 0 ? -b : b;
+    const std::int64_t r = (m + 50) / 100 * 100;
+    return Currency::deBruto(b < 0 ? -r : r);
+}
+
+// Four decimals are what the money type holds: the form changes nothing.
+Currency exibe4(Currency v) { return v; }
+Currency corta2(Currency v) { return cut2(dbl(v)); }
+Currency arredonda2(Currency v) { return r2(dbl(v)); }
+Currency arredonda4(Currency v) { return r4(dbl(v)); }
+Currency cortaReal2(double v) { return cut2(v); }
+Currency arredondaReal2(double v) { return r2(v); }
+Currency arredondaReal4(double v) { return r4(v); }
 
 Currency SaldoCreditoAtual() { return Currency(); }
 
@@ -98,7 +187,7 @@ Currency PrecoTabela(Currency precoProduto, std::optional<Currency> precoTabelaC
 
 Currency valorMaximoDescprod(const CamposItem& c, const ContextoItem& ctx) {
     try {
-        return m(dbl(corta2(UQ(c))) * dbl(ctx.descMax) / 100.0);
+        return m(dbl(cut2(uq(c))) * dbl(ctx.descMax) / 100.0);
     } catch (const std::exception&) {
         return Currency();
     }
@@ -113,13 +202,13 @@ RespostaItem CalculaTotalItemPedido(CamposItem& c, const ContextoItem& ctx) {
     return protegido(kErroCalculaTotal, [&] {
         RespostaItem r;
         // Steps 2 to 4 use the unit price as it stands before it is rebuilt.
-        const Currency G = arredonda2(UQ(c));
+        const Currency G = r2(uq(c));
         c.P = arredonda4(c.P);
         if (!ctx.copiaFoca) {
-            c.D = arredonda2(m(dbl(G) * dbl(c.P) / 100.0));
+            c.D = r2(dbl(G) * dbl(c.P) / 100.0);
         } else if (c.P > kZero) {
-            const Currency base = corta2(UQ(c));
-            c.D = arredonda2(m(dbl(base) * dbl(c.P) / 100.0));
+            const Currency base = cut2(uq(c));
+            c.D = r2(dbl(base) * dbl(c.P) / 100.0);
             if (norm2(c.D) > valorMaximoDescprod(c, ctx) + ctx.saldo)
                 limitaDesconto(c, ctx, base);
         }
@@ -127,12 +216,12 @@ RespostaItem CalculaTotalItemPedido(CamposItem& c, const ContextoItem& ctx) {
         c.S = arredonda2(m(dbl(c.T) * dbl(c.A) / 100.0));
         c.U = norm2(c.T + c.S);
 
-        const Currency base = corta2(UQ(c));
+        const Currency base = cut2(uq(c));
         if (ctx.copiaFoca && c.U > c.T)
-            c.Vt = UQ(c) - c.D;
+            c.Vt = m(uq(c) - dbl(c.D));
         else
             c.Vt = corta2(base - c.D);
-        c.Vn = c.Q > kZero ? norm2((base - c.D) / c.Q) : norm2(UQ(c) - c.D);
+        c.Vn = c.Q > kZero ? norm2(m((dbl(base) - dbl(c.D)) / dbl(c.Q))) : norm2(m(uq(c) - dbl(c.D)));
 
         c.Vt = exibe2(c.Vt);
         c.D = exibe2(c.D);
@@ -151,7 +240,7 @@ RespostaItem ChecaprecoVenda(const CamposItem& c, const ContextoItem& ctx, bool 
         case 3:
             return r;
         case 2:
-            if (corta2(c.T * c.Q) > corta2(c.Q * c.U) - c.D + c.S) {
+            if (cut2(dbl(c.T) * dbl(c.Q)) > cut2(dbl(c.Q) * dbl(c.U)) - c.D + c.S) {
                 r.aceito = false;
                 if (exibeMSG)
                     r.mensagens << kMsgPrecoInferior + QStringLiteral("\r\rPreço Minímo: ") + FormataMoedaCurta(c.T);
@@ -180,7 +269,7 @@ RespostaItem ChecaVrTotalProduto(CamposItem& c, const ContextoItem& ctx, bool co
             r.aceito = false;
             return r;
         }
-        const Currency total = UQ(c) - c.D + c.S;
+        const Currency total = m(uq(c) - dbl(c.D) + dbl(c.S));
         if (total <= kZero) {
             r.aceito = false;
             r.mensagens << kMsgTotalItemZero;
@@ -286,8 +375,8 @@ RespostaItem SaiDescontoValor(CamposItem& c, const ContextoItem& ctx, bool vazio
                 r.mensagens << kMsgValorNegativo;
             }
         }
-        const Currency uq = UQ(c);
-        c.P = uq > kZero ? arredonda4(m(dbl(c.D) / dbl(uq) * 100.0)) : arredonda4(c.D * kCem);
+        const Currency mu = m(uq(c));
+        c.P = mu > kZero ? r4(dbl(c.D) / dbl(mu) * 100.0) : r4(dbl(c.D) * 100.0);
         c.D = norm2(c.D);
         // The recomputation takes D from P, so the stored value is the one P gives.
         recalcula(r, c, ctx);
@@ -300,12 +389,12 @@ RespostaItem SaiDescontoPerc(CamposItem& c, const ContextoItem& ctx) {
         RespostaItem r;
         const Currency p1 = m(AjustaDecimais(4, dbl(c.P)));
         c.P = arredonda4(c.P);
-        const Currency base = corta2(UQ(c));
-        c.D = arredonda2(m(dbl(base) * dbl(p1) / 100.0));
-        if (ctx.copiaFoca && m(dbl(UQ(c)) * dbl(p1) / 100.0) > valorMaximoDescprod(c, ctx) + ctx.saldo) {
+        const Currency base = cut2(uq(c));
+        c.D = r2(dbl(base) * dbl(p1) / 100.0);
+        if (ctx.copiaFoca && m(uq(c) * dbl(p1) / 100.0) > valorMaximoDescprod(c, ctx) + ctx.saldo) {
             const Currency permitido = descontoPermitido(c, ctx);
             c.D = ctx.saldo >= kZero ? norm2(arredonda2(permitido)) : arredonda2(permitido);
-            c.P = UQ(c) > kZero ? arredonda4(m(dbl(c.D) / dbl(base) * 100.0)) : arredonda4(c.D * kCem);
+            c.P = uq(c) > 0 ? r4(dbl(c.D) / dbl(base) * 100.0) : r4(dbl(c.D) * 100.0);
         }
         c.P = arredonda4(c.P);
         if (c.P < kZero) {
@@ -322,7 +411,7 @@ namespace {
 // One point more, D from the new P.
 void maisUmPonto(CamposItem& c) {
     c.P = arredonda4(c.P + kUm);
-    c.D = arredonda2(m(dbl(corta2(c.Q * c.U)) * dbl(c.P) / 100.0));
+    c.D = r2(dbl(cut2(dbl(c.Q) * dbl(c.U))) * dbl(c.P) / 100.0);
 }
 
 void zeraDesconto(CamposItem& c, EstadoDescontoItem& e, RespostaItem& r) {
@@ -335,13 +424,13 @@ void zeraDesconto(CamposItem& c, EstadoDescontoItem& e, RespostaItem& r) {
 
 RespostaItem passoConfirmado(CamposItem& c, const ContextoItem& ctx, EstadoDescontoItem& e) {
     RespostaItem r;
-    const Currency base = corta2(c.Q * c.U);
-    const Currency X = corta2(m(dbl(base) * (dbl(c.P) + 1.0) / 100.0));
+    const Currency base = cut2(dbl(c.Q) * dbl(c.U));
+    const Currency X = cut2(dbl(base) * (dbl(c.P) + 1.0) / 100.0);
     const Currency M = valorMaximoDescprod(c, ctx);
     if (X > M + ctx.saldo) {
         c.D = norm2(descontoPermitido(c, ctx));
-        c.P = arredonda4(m(dbl(c.D) / dbl(base) * 100.0));
-        c.D = arredonda2(m(dbl(base) * dbl(c.P) / 100.0));
+        c.P = r4(dbl(c.D) / dbl(base) * 100.0);
+        c.D = r2(dbl(base) * dbl(c.P) / 100.0);
         recalcula(r, c, ctx);
         e.verificaDesc = true;
         e.usouDesconto = true;
@@ -393,20 +482,19 @@ RespostaItem MaisDesconto(CamposItem& c, const ContextoItem& ctx, EstadoDesconto
             r.mensagens << kMsgCreditoInferior;
             return r;
         }
-        const Currency X = RegraDeTres(kCem, c.P + kUm, UQ(c));
+        const Currency X = RegraDeTres(kCem, c.P + kUm, m(uq(c)));
         if (e.usouDesconto && X > M + ctx.saldo) {
             c.D = norm2(descontoPermitido(c, ctx));
-            const Currency base = corta2(UQ(c));
-            c.P = UQ(c) > kZero ? norm2(m(dbl(c.D) * 100.0 / dbl(base))) : norm2(c.D * kCem);
+            const Currency base = cut2(uq(c));
+            c.P = uq(c) > 0 ? norm2(m(dbl(c.D) * 100.0 / dbl(base))) : norm2(c.D * kCem);
             if (c.P <= kZero)
                 zeraDesconto(c, e, r);
         } else {
             maisUmPonto(c);
             if (norm2(c.D) > M + ctx.saldo) {
                 c.D = descontoPermitido(c, ctx);
-                const Currency base = arredonda2(UQ(c));
-                c.P = base > kZero ? norm2(arredonda4(m(dbl(c.D) * 100.0 / dbl(base))))
-                                   : norm2(arredonda4(c.D * kCem));
+                const Currency base = r2(uq(c));
+                c.P = base > kZero ? norm2(r4(dbl(c.D) * 100.0 / dbl(base))) : norm2(r4(dbl(c.D) * 100.0));
             }
         }
         recalcula(r, c, ctx);
@@ -589,8 +677,8 @@ RespostaItem MenosQuantidade(CamposItem& c, CamposQuantidade& q, const ContextoI
         // A smaller quantity never leaves a discount above what is allowed.
         if (ctx.copiaFoca && norm2(c.D) > valorMaximoDescprod(c, ctx) + ctx.saldo) {
             c.D = descontoPermitido(c, ctx);
-            const Currency base = corta2(UQ(c));
-            c.P = base > kZero ? arredonda4(m(dbl(c.D) * 100.0 / dbl(base))) : arredonda4(c.D * kCem);
+            const Currency base = cut2(uq(c));
+            c.P = base > kZero ? r4(dbl(c.D) * 100.0 / dbl(base)) : r4(dbl(c.D) * 100.0);
         }
         c.Q = quantidadeFracionada(c.Q, cq.fracionada);
         recalcula(r, c, ctx);

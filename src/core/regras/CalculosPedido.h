@@ -77,6 +77,10 @@ Currency exibe4(Currency v);
 Currency corta2(Currency v);
 Currency arredonda2(Currency v);
 Currency arredonda4(Currency v);
+// The same over a floating intermediate result (a product or quotient of fields).
+Currency cortaReal2(double v);
+Currency arredondaReal2(double v);
+Currency arredondaReal4(double v);
 
 // ---- Credit balance --------------------------------------------------------
 

@@ -57,6 +57,58 @@ CamposItem item(const char* T, const char* Q, const char* P = "0", const char* A
     return c;
 }
 
+// ---- The field forms --------------------------------------------------------
+
+// What a field shows, read back as the screen reads it.
+Currency lido(const QString& texto) { return *LeMoeda(RetiraPontos(texto)); }
+
+TEST_F(Calculos, FormasDosCamposIguaisAsRotinasDeTexto) {
+    QRandomGenerator g(77);
+    std::vector<qint64> brutos = {0, 50, 150, 26750, 10050, 1000050, 12345650, -26750, -50, 99999999950};
+    for (int i = 0; i < 200000; ++i) {
+        const qint64 escala = qint64(1) << g.bounded(1, 40);
+        qint64 b = static_cast<qint64>(g.bounded(escala));
+        if (i % 3 == 0)
+            b = b / 100 * 100 + 50;   // the ties, where binary and decimal rounding part ways
+        brutos.push_back(i % 10 == 0 ? -b : b);
+    }
+    for (qint64 b : brutos) {
+        const Currency x = Currency::deBruto(b);
+        ASSERT_EQ(norm2(x), lido(FormataValor(FormataMoedaCurta(x)))) << b;
+        ASSERT_EQ(exibe2(x), lido(FormataNumero(x, kFmtValorCampo))) << b;
+        ASSERT_EQ(exibe4(x), lido(FormataNumero(x, kFmtPercentualCampo))) << b;
+    }
+    // 2,675 lies below the half as a double: FormataValor gives 2,67.
+    EXPECT_EQ(t(norm2(v("2,675"))), "2,67");
+    EXPECT_EQ(t(exibe2(v("2,675"))), "2,68");
+}
+
+TEST_F(Calculos, CortesIguaisAsRotinasDeArredondamento) {
+    QRandomGenerator g(5150);
+    std::vector<double> valores = {0.0, 2.345, 2.344, 1.2349, 0.12345, 0.0045, 1.005, 2.675, 1.239999, 1.23999,
+                                   999999.9995, 0.0005, 12345678.9125, -2.345, -0.0045};
+    for (int i = 0; i < 300000; ++i) {
+        const double a = g.bounded(10000000) / 100.0, b = g.bounded(100000) / 10000.0;
+        switch (i % 4) {
+        case 0: valores.push_back(a * b); break;                           // U × Q
+        case 1: valores.push_back(a * b / 100.0); break;                   // G × P ÷ 100
+        case 2: valores.push_back(g.bounded(100000000) / 1000.0 + 0.0005); break;  // ties at the third decimal
+        default: valores.push_back(-(a / (b + 0.01))); break;
+        }
+    }
+    for (const bool trunca : {true, false}) {
+        bTruncaValores = trunca;
+        for (double x : valores) {
+            ASSERT_EQ(arredonda2(Currency::deDouble(x)), Currency::deDouble(ArredondaValor(2, Currency::deDouble(x).toDouble())));
+            ASSERT_EQ(corta2(Currency::deDouble(x)), Currency::deDouble(AjustaDecimais(2, Currency::deDouble(x).toDouble())));
+            ASSERT_EQ(arredonda4(Currency::deDouble(x)), Currency::deDouble(ArredondaValor(4, Currency::deDouble(x).toDouble())));
+            ASSERT_EQ(arredondaReal2(x), Currency::deDouble(ArredondaValor(2, x))) << x;
+            ASSERT_EQ(arredondaReal4(x), Currency::deDouble(ArredondaValor(4, x))) << x;
+            ASSERT_EQ(cortaReal2(x), Currency::deDouble(AjustaDecimais(2, x))) << x;
+        }
+    }
+}
+
 // ---- Item recomputation ----------------------------------------------------
 
 struct CasoItem {
@@ -94,6 +146,13 @@ TEST_F(Calculos, RecalculoDoItem) {
         EXPECT_EQ(t(c.Vt), k.Vt);
         EXPECT_EQ(t(c.Vn), k.Vn);
     }
+}
+
+TEST_F(Calculos, PrecoDeTabela) {
+    EXPECT_EQ(PrecoTabela(v("10"), v("9,5"), true), v("9,5"));
+    EXPECT_EQ(PrecoTabela(v("10"), v("9,5"), false), v("10"));
+    // The client's table lacks the product: the product's own price.
+    EXPECT_EQ(PrecoTabela(v("10"), std::nullopt, true), v("10"));
 }
 
 TEST_F(Calculos, ValorQueNaoCabeNaMoedaDaErroComPrefixo) {
