@@ -512,8 +512,9 @@ TEST_F(Gravacao, BackupQueNaoPodeSerGravado) {
         ASSERT_TRUE(q.exec("select count(*) from PEDIDOS")) << q.lastError().text().toStdString();
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 1);
-        if (k.anteriorFica)
+        if (k.anteriorFica) {
             EXPECT_EQ(bytes(pasta + "/QVBD.DB3"), anterior);
+        }
     }
 }
 
