@@ -27,6 +27,7 @@
 #include "core/regras/uMetodosUteis.h"
 #include "orders/EdicaoPedido.h"
 #include "orders/GravacaoPedido.h"
+#include "orders/RepositorioPedido.h"
 
 using namespace tv;
 
@@ -326,6 +327,23 @@ TEST_F(Gravacao, ValorIlegivelNaoEGravadoComoOutro) {
     EXPECT_TRUE(g.btnSalvar(cab).gravado);
 }
 
+TEST_F(Gravacao, UnidadeFracionada) {
+    ASSERT_TRUE(shell->executa("insert into SIESTUNI (CODIGO_UNI, NOME_UNI, FRAC_UNI) values "
+                               "('KG', 'Quilo', 'S'), ('UN', 'Unidade', 'N'), ('LT', 'Litro', 's')"));
+    RepositorioPedido repo(shell->dm());
+    const struct {
+        const char* unidade;
+        bool fracionada;
+    } casos[] = {{"KG", true}, {"kg", false}, {"UN", false}, {"LT", false}, {"CX", false}, {"", false},
+                 {"KG' or '1'='1", false}};
+    for (const auto& k : casos) {
+        bool frac = !k.fracionada;
+        QString erro;
+        ASSERT_TRUE(repo.unidadeFracionada(k.unidade, &frac, &erro)) << erro.toStdString();
+        EXPECT_EQ(frac, k.fracionada) << k.unidade;
+    }
+}
+
 TEST_F(Gravacao, CancelarNaoDeixaNada) {
     QRandomGenerator gen(3);
     {
@@ -548,6 +566,7 @@ TEST(GravacaoMorta, MortoDuranteAGravacaoDeixaOPedidoInteiroOuNada) {
     { test::ShellTeste preparo(dir.path()); }
     QRandomGenerator gen(42);
     int pedidosVistos = 0;
+    int mortesNaTransacao = 0;
     for (int rodada = 0; rodada < 20; ++rodada) {
         SCOPED_TRACE(rodada);
         QProcess filho;
@@ -563,6 +582,9 @@ TEST(GravacaoMorta, MortoDuranteAGravacaoDeixaOPedidoInteiroOuNada) {
         ::kill(static_cast<pid_t>(filho.processId()), SIGKILL);
         ASSERT_TRUE(filho.waitForFinished(10000));
 
+        // A journal left behind means the kill struck inside a transaction.
+        if (QFile::exists(dir.file("QVBD.DB3-journal")))
+            ++mortesNaTransacao;
         QString integridade;
         conteudo(dir.file("QVBD.DB3"), &integridade);
         ASSERT_EQ(integridade, "ok");
@@ -590,6 +612,8 @@ TEST(GravacaoMorta, MortoDuranteAGravacaoDeixaOPedidoInteiroOuNada) {
     }
     // The kills landed while orders were being saved, not only before the first.
     EXPECT_GT(pedidosVistos, 0);
+    RecordProperty("mortes_dentro_da_transacao", mortesNaTransacao);
+    std::printf("%d de 20 mortes dentro de uma transação; %d pedidos inteiros\n", mortesNaTransacao, pedidosVistos);
 }
 
 }  // namespace
