@@ -1,5 +1,8 @@
 #include "data/SettingsService.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -335,14 +338,19 @@ QString backUp(Tdm& dm) {
     const QString temporario = destino + QStringLiteral(".tmp");
     QFile::remove(temporario);
     QFile fonte(origem);
-    if (!fonte.copy(temporario))
-        throw std::runtime_error(fonte.errorString().toStdString());
-    if (QFile::exists(destino) && !QFile::remove(destino)) {
+    if (!fonte.copy(temporario)) {
+        const QString motivo = fonte.errorString();
         QFile::remove(temporario);
-        throw std::runtime_error(QStringLiteral("Não foi possível substituir %1").arg(destino).toStdString());
+        throw std::runtime_error(motivo.toStdString());
     }
-    if (!QFile::rename(temporario, destino))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1").arg(destino).toStdString());
+    // One rename replaces the old copy: there is never a moment without a backup.
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(temporario).toStdString(), QFile::encodeName(destino).toStdString(), ec);
+    if (ec) {
+        QFile::remove(temporario);
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(destino, QString::fromStdString(ec.message())).toStdString());
+    }
 
     return textoStatusVersao() + QStringLiteral("-Bpk: ") +
            textoDuracaoBackup(inicio.msecsTo(QDateTime::currentDateTime()));

@@ -1,5 +1,6 @@
 #include "orders/EdicaoPedido.h"
 
+#include "core/regras/NumberFormat.h"
 #include "core/regras/RegrasPedido.h"
 #include "data/sdm.h"
 
@@ -28,6 +29,7 @@ bool EdicaoPedido::preparaInclusao(QString* erro) {
     std::optional<qint64> maximo;
     if (!repo_.maiorNumero(&maximo, erro))
         return false;
+    registro_.reset();
     CabecalhoPedido c;
     c.codigo = proximoNumeroPedido(maximo);
     c.status = QStringLiteral("V");
@@ -50,6 +52,19 @@ bool EdicaoPedido::carregaItens(QString* erro) {
         return false;
     modelo_->trocaItens(std::move(itens));
     return true;
+}
+
+bool EdicaoPedido::confirma(QString* erro) {
+    if (!transacao_ || !transacao_->ativa()) {
+        if (erro)
+            *erro = QStringLiteral("nenhuma transação aberta");
+        return false;
+    }
+    const bool ok = transacao_->commit();
+    if (!ok && erro)
+        *erro = transacao_->erro();
+    transacao_.reset();
+    return ok;
 }
 
 bool EdicaoPedido::cancela(QString* erro) {
@@ -84,6 +99,14 @@ CabecalhoPedido cabecalhoDeRegistro(const QSqlRecord& r, bool recauchutadora, QS
         const double d = t.toDouble(&ok);
         return ok ? Currency::tryDeDouble(d).value_or(Currency()) : Currency();
     };
+    // An amount shown in a field is written the way the field reads it back
+    // (',' decimals): the raw "1.5" of the column would be read as 15.
+    auto textoValor = [&](const char* campo) -> QString {
+        const QString t = texto(campo);
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok ? FormataReal(d) : t;
+    };
     CabecalhoPedido c;
     c.codigo = texto("CODIGO_PED").toLongLong();
     c.status = texto("STATUS_PED");
@@ -93,7 +116,7 @@ CabecalhoPedido cabecalhoDeRegistro(const QSqlRecord& r, bool recauchutadora, QS
     c.condPagamento = texto("CDCPG_PED");
     c.vrTotal = moeda("VRTOT_PED");
     c.vrEntrada = moeda("VRENT_PED");
-    c.txComissao = texto("TX_COMISSAO");
+    c.txComissao = textoValor("TX_COMISSAO");
     c.tipoPed = texto("TIPO_PED");
     c.vendedor = texto("COD_VE_PED");
     c.formaPgto = texto("FORM_PGTO");
@@ -109,7 +132,7 @@ CabecalhoPedido cabecalhoDeRegistro(const QSqlRecord& r, bool recauchutadora, QS
         c.noNfCol = texto("NO_NF_COL");
         c.serNfCol = texto("SER_NF_COL");
         c.dtNfCol = r.value(QStringLiteral("DT_NF_COL"));
-        c.vrNfCol = texto("VR_NF_COL");
+        c.vrNfCol = textoValor("VR_NF_COL");
     }
     return c;
 }

@@ -39,6 +39,12 @@ public:
     // Reads the order's items (by the header's number) into the model.
     bool carregaItens(QString* erro);
 
+    // Commits the screen's transaction (the save); false with the reason when
+    // it failed, in which case the engine has rolled it back.
+    bool confirma(QString* erro);
+
+    // True when an existing order was loaded (alteration).
+    bool alteracao() const { return registro_.has_value(); }
     // The row read by carregaPedido (empty before).
     const std::optional<QSqlRecord>& registro() const { return registro_; }
 

@@ -57,7 +57,7 @@ struct ItemPedido {
     QString complemento;        // COMPL_PED
     QVariant medida, modelo, desenho;  // MEDIDA_PED, MODELO_PED, DESENHO_PED
     QString noFogo;             // NOFOGO_PED
-    QVariant loteWeb;           // LOTE_WEB
+    QVariant loteWeb;           // LOTE_WEB: kept as stored
 };
 
 class PedidoModelo : public QAbstractTableModel {

@@ -111,6 +111,24 @@ bool RepositorioPedido::valorRegistroUnico(const QString& tabela, const QString&
     return true;
 }
 
+bool RepositorioPedido::unidadeFracionada(const QString& unidade, bool* fracionada, QString* erro) const {
+    QSqlDatabase db = dm_.conLite();
+    if (conexaoFechada(db, erro))
+        return false;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Compared in C++, not by SQLite: the unit must match exactly, case and blanks included.
+    if (!q.exec(QStringLiteral("select codigo_uni, frac_uni from SIESTUNI")))
+        return falha(q, erro);
+    *fracionada = false;
+    while (q.next())
+        if (q.value(0).toString() == unidade && q.value(1).toString() == QStringLiteral("S"))
+            *fracionada = true;
+    if (q.lastError().isValid())
+        return falha(q, erro);
+    return true;
+}
+
 bool RepositorioPedido::garanteColunasColeta() const {
     struct Coluna {
         const char* nome;

@@ -25,6 +25,9 @@ public:
     // The value of `campo` when `tabela` holds exactly one row, else empty
     // (checaRegUnicTabSecundarias).
     bool valorRegistroUnico(const QString& tabela, const QString& campo, QString* valor, QString* erro) const;
+    // UnidadeFracionada: true when SIESTUNI has the unit, letter for letter,
+    // with FRAC_UNI "S"; an unlisted unit is whole.
+    bool unidadeFracionada(const QString& unidade, bool* fracionada, QString* erro) const;
     // Adds the tyre-collection columns PEDIDOS lacks; each failure is
     // reported and the next column is tried. False when any failed.
     bool garanteColunasColeta() const;
