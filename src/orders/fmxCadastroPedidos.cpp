@@ -93,6 +93,7 @@ TfrmCadPedidos::TfrmCadPedidos(Shell& shell, QWidget* parent) : QDialog(parent),
     f.setPointSize(13);
     setFont(f);
     montaTela();
+    montaCabecalho();
     FormCreate();
     // Every key of the window passes FormKeyDown before its field sees it.
     for (QWidget* w : findChildren<QWidget*>())
@@ -200,7 +201,7 @@ QWidget* TfrmCadPedidos::montaDados() {
           label("lblDescTipoPed"));
     ++r;
     auto* edtCliente = edit("edtCliente");
-    instalaFiltroNumerico(edtCliente);
+    instalaFiltroNumerico(edtCliente, FiltroNumerico::Digitos);
     linha(0, new QLabel(QStringLiteral("Cliente:"), this), edtCliente, imagem(this, "...", "btnBuscaCli"),
           label("lblNomeCliente"));
     g->addWidget(label("lblNomeFantCli"), r, 4, 1, 4);
@@ -239,7 +240,7 @@ QWidget* TfrmCadPedidos::montaDados() {
     hd->addWidget(edtDesconto);
     g->addWidget(lytDescontoPedido, r, 0, 1, 4);
     auto* edtCodMapa = edit("edtCodMapa");
-    instalaFiltroNumerico(edtCodMapa);
+    instalaFiltroNumerico(edtCodMapa, FiltroNumerico::CodigoMapa);
     linha(4, label("lblMapa", QStringLiteral("Mapa:")), edtCodMapa, nullptr, nullptr);
     ++r;
 
