@@ -1078,9 +1078,13 @@ bool TfrmCadPedidos::FormKeyDown(QKeyEvent* ev, QWidget* alvo) {
     }
     // 2
     if (k == Qt::Key_Right && pagina == tbiDadosPedido_) {
+        // The page change moves the focus: the client is checked once.
+        const bool antes = saindoCampo_;
+        saindoCampo_ = true;
         if (ganchos_.checaCliente)
             ganchos_.checaCliente();
         tcPedidos_->setCurrentWidget(tbiProdutosGrid_);
+        saindoCampo_ = antes;
         return true;
     }
     // 3
@@ -1108,11 +1112,20 @@ bool TfrmCadPedidos::FormKeyDown(QKeyEvent* ev, QWidget* alvo) {
         const auto it = campos_.constFind(foco);
         if (it == campos_.constEnd())
             return false;
+        // The client's rule reads PermiteVenda: check a typed client first,
+        // as leaving the field does, and do not check it again on the move.
+        const bool cliente = it.value() == CampoPedido::Cliente && !saindoCampo_ &&
+                             !estadoFoco().clienteVazio && ganchos_.checaCliente;
+        if (cliente) {
+            saindoCampo_ = true;
+            ganchos_.checaCliente();
+        }
         const ResultadoFoco r = focoEnter(it.value(), estadoFoco());
-        if (r.acao == AcaoFoco::Ignora)
-            return false;
-        aplicaFoco(r, foco);
-        return true;
+        if (r.acao != AcaoFoco::Ignora)
+            aplicaFoco(r, foco);
+        if (cliente)
+            saindoCampo_ = false;
+        return r.acao != AcaoFoco::Ignora;
     }
     // 6
     if (foco && foco == campo(CampoPedido::VrUnitario)) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/MessageService.h"
@@ -41,7 +42,8 @@ public:
             if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && le->window()->isVisible())
                 sai_(le);
         } else if (e->type() == QEvent::MouseButtonRelease) {
-            clica_(le);
+            // After the edit has placed its caret for the click.
+            QTimer::singleShot(0, le, [this, le] { clica_(le); });
         }
         return false;
     }
