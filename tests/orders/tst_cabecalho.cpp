@@ -730,4 +730,74 @@ TEST_F(Cabecalho, BotoesDeListaDoCabecalho) {
     t.btnCancelar();
 }
 
+TEST_F(Cabecalho, ProdutoPeloCodigoNosDoisModosDePreco) {
+    TfrmCadPedidos& t = abre(kModoInclusao);
+    auto* cod = w("edtCodigoProduto");
+    auto* desc = w<QLabel>("lblDescricaoProduto");
+    auto produto = [&](const char* tabela, const char* codigo) {
+        cod->setText(QString::fromLatin1(codigo));
+        return t.validaPesquisa2(QString::fromLatin1(tabela), "CODITEM", 0, desc, 0, cod, "DESCRICAO");
+    };
+    // Product record prices, by the order type's price kind (none: VENDANORM).
+    msgs_.limpa();
+    ASSERT_TRUE(produto("ITEM", "100"));
+    EXPECT_EQ(desc->text(), "Farinha 1kg");
+    EXPECT_EQ(rotulo("lblUnidade"), "KG");
+    EXPECT_TRUE(t.uniFrac);
+    EXPECT_EQ(texto("edtQuantidade"), "1,00");
+    EXPECT_EQ(texto("edtPrecoVenda"), "12,50");
+    EXPECT_EQ(texto("edtVrUnitario"), "12,50");
+    EXPECT_EQ(texto("edtPeso"), "1,00");
+    EXPECT_EQ(texto("edtQtdCaixa"), "10,00");
+    EXPECT_EQ(texto("edtSaldoAtual"), "40,00");
+    EXPECT_TRUE(w<QWidget>("lytCamposUnidades")->isHidden());   // not a credit-feature company
+    ASSERT_TRUE(produto("ITEM", "200"));
+    EXPECT_FALSE(t.uniFrac);
+    EXPECT_EQ(texto("edtQuantidade"), "1");
+    EXPECT_TRUE(msgs_.textos().isEmpty()) << msgs_.textos().join("|").toStdString();
+
+    // The client's price table: a product outside it is not found.
+    t.iNoTabelaPrecoCliente = 5;
+    ASSERT_TRUE(produto("SIESTTP", "100"));
+    EXPECT_EQ(texto("edtPrecoVenda"), "11,90");
+    for (const char* c : {"200", "300", "1'0", "%"}) {
+        SCOPED_TRACE(c);
+        msgs_.limpa();
+        EXPECT_FALSE(produto("SIESTTP", c));
+        EXPECT_EQ(msgs_.textos(), QStringList{kMsgNenhumRegistro + "SIESTTP"});
+        EXPECT_EQ(cod->text(), "");
+        EXPECT_EQ(desc->text(), "");
+    }
+    msgs_.limpa();
+    EXPECT_FALSE(produto("ITEM", "300"));
+    EXPECT_EQ(msgs_.textos(), QStringList{kMsgNenhumRegistro + "ITEM"});
+    t.btnCancelar();
+}
+
+TEST_F(Cabecalho, PesquisaDosPneus) {
+    // The tyre tables come with the import of a retreading company.
+    ASSERT_TRUE(shell_->executa("CREATE TABLE IF NOT EXISTS SIFICMED (CODIGO_MED integer, NOME_MED varchar(40),"
+                                " PRIMARY KEY (CODIGO_MED))"));
+    ASSERT_TRUE(shell_->executa("insert into SIFICMED (CODIGO_MED, NOME_MED) values (11, '175/70 R13'), (12, '185/65 R14')"));
+    shell_->settings().CFG_TP_EMP = QStringLiteral("9");
+    TfrmCadPedidos& t = abre(kModoInclusao);
+    dentroDoModal([](QWidget* m) {
+        auto* d = qobject_cast<TfrmPesquisaGeral*>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->nmtabela(), "SIFICMED");
+        for (int i = 0; i < d->modelo()->rowCount(); ++i)
+            if (d->modelo()->valor(i, "CODIGO").toString() == "12")
+                d->grade()->setCurrentIndex(d->grade()->model()->index(i, 0));
+        d->Confirma();
+    });
+    w<QToolButton>("btnPesqMedP")->click();
+    EXPECT_EQ(texto("edtMedidaP"), "12");
+    EXPECT_EQ(rotulo("lblDescMed"), "185/65 R14");
+    // Returned without a choice: the field keeps its value.
+    dentroDoModal([](QWidget* m) { static_cast<TfrmPesquisaGeral*>(m)->Retorna(); });
+    w<QToolButton>("btnPesqMedP")->click();
+    EXPECT_EQ(texto("edtMedidaP"), "12");
+    t.btnCancelar();
+}
+
 }  // namespace
