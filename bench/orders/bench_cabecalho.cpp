@@ -3,6 +3,8 @@
 // a real local database. Prints the time of the whole exit (client check,
 // labels, price table, terms, the recent-order warning) on the real screen,
 // for clients with and without a recent order, next to the target.
+// `--indice-cliente` adds an index on PEDIDOS (CDCLI_PED, DATA_PED) first, to
+// show what it buys.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "price table failed\n");
         return 1;
     }
+    if (app.arguments().contains(QStringLiteral("--indice-cliente")))
+        shell.executa(QStringLiteral("create index if not exists PEDIDOS_CDCLI_PED_IDX on PEDIDOS (CDCLI_PED, DATA_PED)"));
     std::printf("Generated %d clients, %d products, a price table of 50000 rows and %d orders in %.0f ms\n\n",
                 p.clientes, p.produtos, p.pedidos, ms(t));
 

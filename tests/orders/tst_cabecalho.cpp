@@ -660,6 +660,30 @@ TEST_F(Cabecalho, SaidaDoCampoPeloTeclado) {
     QCoreApplication::processEvents();
     EXPECT_EQ(w("edtCliente")->cursorPosition(), 4);
     EXPECT_FALSE(w("edtCliente")->hasSelectedText());
+
+    // Map code: digits and ','; discount: '.' becomes ','.
+    const struct {
+        const char *campo, *digitado, *texto;
+    } filtros[] = {{"edtCodMapa", "1.2,3a-", "12,3"}, {"edtDesconto", "1.5x", "1,5"}};
+    for (const auto& f : filtros) {
+        w(f.campo)->setFocus();
+        w(f.campo)->clear();
+        QTest::keyClicks(w(f.campo), f.digitado);
+        EXPECT_EQ(texto(f.campo), f.texto) << f.campo;
+    }
+    tela_->btnCancelar();
+
+    // Right arrow on "Dados": the client is checked once, then "Itens".
+    abre(kModoInclusao);
+    tela_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+    w("edtCliente")->setFocus();
+    QTest::keyClicks(w("edtCliente"), "10");
+    msgs_.limpa();
+    QTest::keyClick(w("edtCliente"), Qt::Key_Right);
+    EXPECT_EQ(msgs_.textos().filter("Pedido igual").size(), 1) << msgs_.textos().join("|").toStdString();
+    EXPECT_EQ(w<QTabWidget>("tcPedidos")->currentWidget(), w<QWidget>("tbiProdutosGrid"));
+    EXPECT_EQ(rotulo("lblNomeCliente"), "Padaria Alfa Comercio de Alime");
     tela_->btnCancelar();
 }
 
