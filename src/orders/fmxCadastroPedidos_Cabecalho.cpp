@@ -278,8 +278,13 @@ bool TfrmCadPedidos::validaPesquisa2(const QString& tabela, const QString& colun
                     edtCliente->setFocus();
 
                 const DescontoCliente& d = c.desconto;
+                // A percentage the previous client imposed is not this
+                // client's: it goes when the fields open again.
+                const bool estavaTravado = !perc->isEnabled();
                 if (d.percentual)
                     perc->setText(*d.percentual);
+                else if (estavaTravado && !d.travado)
+                    perc->setText(QStringLiteral("0,0000"));
                 if (d.valor)
                     valor->setText(*d.valor);
                 for (QLineEdit* e : {perc, valor}) {

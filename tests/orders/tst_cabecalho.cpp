@@ -477,6 +477,14 @@ TEST_F(Cabecalho, DetalhesTabelaEASituacaoDoCliente) {
     EXPECT_FALSE(abaHabilitada("tbiProdutos"));
     saiCliente("10");
     EXPECT_FALSE(t.VendaSoAvista);
+    // The discount one client imposes does not stay with the next one.
+    saiCliente("15");
+    EXPECT_EQ(texto("edtPercDescPed"), "5,0000");
+    EXPECT_FALSE(w("edtPercDescPed")->isEnabled());
+    saiCliente("10");
+    EXPECT_EQ(texto("edtPercDescPed"), "0,0000");
+    EXPECT_TRUE(w("edtPercDescPed")->isEnabled());
+    EXPECT_TRUE(w("edtDesconto")->isEnabled());
     // A known client, then an unknown one: the item pages close again.
     saiCliente("999");
     EXPECT_FALSE(t.PermiteVenda);
