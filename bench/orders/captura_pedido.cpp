@@ -50,6 +50,20 @@ int main(int argc, char** argv) {
     s.wEdtNomeVendedor = QStringLiteral("CARLOS ANDRADE");
     s.Edt_Forma_pgto = QStringLiteral("100");
     shell.empresa = QStringLiteral("Distribuidora Demonstração Ltda");
+    // The master rows the order names: opening checks each code.
+    for (const char* sql :
+         {"insert into tipoped (CODIGO, NOME, COD_TIPOMOV, STATUS) values (1, 'VENDA', 5, 'A')",
+          "insert into CLIENTES (CODIGO_CLI, NOME_CLI, FANT_CLI, END_CLI, NRO_CLI, BAIRRO_CLI, CIDADE_CLI, ESTADO_CLI,"
+          " FONE_CLI, EMAIL, CGC_CLI, INSEST_CLI, COD_PG_CLI, STATUS_CLI, CODTAB_CLI)"
+          " values (40, 'MERCEARIA SAO JOSE LTDA', 'Mercearia São José', 'Rua das Flores', '120', 'Centro',"
+          " 'Campinas', 'SP', '(19) 3232-1000', 'compras@saojose.com.br', '12.345.678/0001-90', '244.123.456',"
+          " 3, 'A', 1)",
+          "insert into SIESTCPG (CODIGO_CPG, NOME_CPG) values (3, '30/60 DIAS')",
+          "insert into SIRBDOC (CODIGO_DOC, DESC_DOC) values (100, 'BOLETO')",
+          "insert into VENDEDOR (CODIGO_VEN, NOME_VEN) values (7, 'CARLOS ANDRADE')",
+          "insert into ITEM (CODITEM, DESCRICAO, UNIDADE) values (1010, 'ARROZ TIPO 1 5KG', 'PC')",
+          "insert into SIESTTP (CONTROLE, CODCAD_TP, CODITEM, VENDANORM) values (1, 1, 1010, 12.5)"})
+        shell.executa(QString::fromUtf8(sql));
     shell.executa(QStringLiteral("insert into PEDIDOS (CODIGO_PED, DATA_PED, TIPO_PED, CDCLI_PED, CDCPG_PED, VRTOT_PED,"
                                  " VRENT_PED, VR_DESC, COD_TM_PED, CODDOC_PED, COD_VE_PED, NOME, OBS_PED, STATUS_PED)"
                                  " values (7, '2026-03-02', 1, 40, 3, 182.5, 0, 2.5, 1, 100, 7, 'Balcão', 'Entregar cedo', 'V')"));

@@ -21,6 +21,8 @@ QChar FiltraTecla(QChar c, FiltroNumerico tipo, bool unidadeFracionada) {
     if (ehControle(c))
         return c;
     const char16_t u = c.unicode();
+    if (tipo == FiltroNumerico::Digitos)
+        return u >= '0' && u <= '9' ? c : QChar();
     if (tipo == FiltroNumerico::Quantidade && !unidadeFracionada && (u == ',' || u == '.'))
         return QChar();
     if (u == '.')

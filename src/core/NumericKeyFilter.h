@@ -8,7 +8,7 @@
 //
 // Numerico: '.' becomes ','; ',' and '0'..'9' pass; every other character is
 // discarded (so no minus sign). CodigoMapa: digits and ',' only ('.' is
-// discarded). Quantidade: ',' and '.' are discarded while the unit is not
+// discarded). Digitos: '0'..'9' only (codes). Quantidade: ',' and '.' are discarded while the unit is not
 // fractional, then the numeric rule. Keys without a character (Backspace,
 // Delete, arrows, shortcuts) are untouched; pasted and input-method text goes
 // through the same rule.
@@ -23,7 +23,7 @@ class QLineEdit;
 
 namespace tv {
 
-enum class FiltroNumerico { Numerico, CodigoMapa, Quantidade };
+enum class FiltroNumerico { Numerico, CodigoMapa, Quantidade, Digitos };
 
 // The character the field receives for a typed `c`; QChar() when discarded.
 // Control characters come back unchanged.

@@ -49,15 +49,6 @@ ProdutoEncontrado falhou(ProdutoEncontrado r, const QString& erro) {
 
 }  // namespace
 
-QString colunaPrecoItem(int tipoPreco) {
-    switch (tipoPreco) {
-    case 1: return QStringLiteral("CUSTMEDIO");
-    case 3: return QStringLiteral("PRECO_ENT");
-    case 4: return QStringLiteral("CUSTREPOS");
-    default: return QStringLiteral("VENDANORM");
-    }
-}
-
 int tipoPrecoDoPedido(Tdm& dm, const QString& tipoPed, QString* erro) {
     if (tipoPed.trimmed().isEmpty())
         return 2;

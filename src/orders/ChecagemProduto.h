@@ -7,14 +7,11 @@
 #include <QString>
 
 #include "core/regras/Money.h"
+#include "core/regras/RegrasCabecalho.h"  // colunaPrecoItem
 
 namespace tv {
 
 class Tdm;
-
-// Price column of ITEM for a price kind (TP_PRECO of the order type):
-// 1 CUSTMEDIO, 2 VENDANORM, 3 PRECO_ENT, 4 CUSTREPOS, anything else VENDANORM.
-QString colunaPrecoItem(int tipoPreco);
 
 // Price kind of an order type: its TP_PRECO, 2 when the type is blank, the
 // row or the column is missing or the value is blank. `erro` is set (and 2

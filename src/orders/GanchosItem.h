@@ -29,10 +29,6 @@ struct GanchosItem {
     std::function<void(ItemPedido&)> movimentaCredito;
     // Recompute the credit balance after a change or a delete.
     std::function<void()> recalculaCredito;
-    // General lookup of a tyre table; true with code and name when one was chosen.
-    std::function<bool(const QString& colCodigo, const QString& colNome, const QString& tabela, QString* codigo,
-                       QString* nome)>
-        pesquisaGeral;
 };
 
 }  // namespace tv

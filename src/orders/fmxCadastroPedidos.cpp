@@ -94,6 +94,7 @@ TfrmCadPedidos::TfrmCadPedidos(Shell& shell, QWidget* parent) : QDialog(parent),
     setFont(f);
     montaTela();
     montaItensPedido();
+    montaCabecalho();
     FormCreate();
     // Every key of the window passes FormKeyDown before its field sees it.
     for (QWidget* w : findChildren<QWidget*>())
@@ -201,7 +202,7 @@ QWidget* TfrmCadPedidos::montaDados() {
           label("lblDescTipoPed"));
     ++r;
     auto* edtCliente = edit("edtCliente");
-    instalaFiltroNumerico(edtCliente);
+    instalaFiltroNumerico(edtCliente, FiltroNumerico::Digitos);
     linha(0, new QLabel(QStringLiteral("Cliente:"), this), edtCliente, imagem(this, "...", "btnBuscaCli"),
           label("lblNomeCliente"));
     g->addWidget(label("lblNomeFantCli"), r, 4, 1, 4);
@@ -240,7 +241,7 @@ QWidget* TfrmCadPedidos::montaDados() {
     hd->addWidget(edtDesconto);
     g->addWidget(lytDescontoPedido, r, 0, 1, 4);
     auto* edtCodMapa = edit("edtCodMapa");
-    instalaFiltroNumerico(edtCodMapa);
+    instalaFiltroNumerico(edtCodMapa, FiltroNumerico::CodigoMapa);
     linha(4, label("lblMapa", QStringLiteral("Mapa:")), edtCodMapa, nullptr, nullptr);
     ++r;
 
@@ -1081,9 +1082,13 @@ bool TfrmCadPedidos::FormKeyDown(QKeyEvent* ev, QWidget* alvo) {
     }
     // 2
     if (k == Qt::Key_Right && pagina == tbiDadosPedido_) {
+        // The page change moves the focus: the client is checked once.
+        const bool antes = saindoCampo_;
+        saindoCampo_ = true;
         if (ganchos_.checaCliente)
             ganchos_.checaCliente();
         tcPedidos_->setCurrentWidget(tbiProdutosGrid_);
+        saindoCampo_ = antes;
         return true;
     }
     // 3
@@ -1111,11 +1116,20 @@ bool TfrmCadPedidos::FormKeyDown(QKeyEvent* ev, QWidget* alvo) {
         const auto it = campos_.constFind(foco);
         if (it == campos_.constEnd())
             return false;
+        // The client's rule reads PermiteVenda: check a typed client first,
+        // as leaving the field does, and do not check it again on the move.
+        const bool cliente = it.value() == CampoPedido::Cliente && !saindoCampo_ &&
+                             !estadoFoco().clienteVazio && ganchos_.checaCliente;
+        if (cliente) {
+            saindoCampo_ = true;
+            ganchos_.checaCliente();
+        }
         const ResultadoFoco r = focoEnter(it.value(), estadoFoco());
-        if (r.acao == AcaoFoco::Ignora)
-            return false;
-        aplicaFoco(r, foco);
-        return true;
+        if (r.acao != AcaoFoco::Ignora)
+            aplicaFoco(r, foco);
+        if (cliente)
+            saindoCampo_ = false;
+        return r.acao != AcaoFoco::Ignora;
     }
     // 6
     if (foco && foco == campo(CampoPedido::VrUnitario)) {

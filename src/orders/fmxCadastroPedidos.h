@@ -2,6 +2,7 @@
 // The order screen TfrmCadPedidos: one modal window, created once and reused
 // for every order taken or changed. Each use runs inside one local
 // transaction held by an EdicaoPedido; the screen only shows and reads fields.
+#include <QDate>
 #include <QDialog>
 #include <QHash>
 #include <functional>
@@ -31,6 +32,7 @@ class Grade;
 class GradeModelo;
 class ListaProdutos;
 class Shell;
+class TfrmPesquisaCli;
 
 // Steps of the order screen that belong to the header checks, the item
 // editor, the totals and the lookups. Each stays empty until that feature is
@@ -134,6 +136,34 @@ public:
     bool edtMedidaPExit();
     bool edtModeloExit();
     bool edtDesenhoExit();
+    // ---- Order header (fmxCadastroPedidos_Cabecalho.cpp) ----
+    // Product state the product case of validaPesquisa2 fills (with uniFrac
+    // and desc_max above).
+    double peso = 0;
+    double Qtdcaixa = 0;
+    // Checks the code in `campo` against `tabela` and writes its description
+    // into `labelcompl`; false only when a code was given and not found or
+    // refused. `iTamanho` and `tipo` are kept for the callers' sake (tipo 0).
+    bool validaPesquisa2(const QString& tabela, const QString& coluna1, int iTamanho, QLabel* labelcompl, int tipo,
+                         QLineEdit* campo, const QString& coluna2);
+    QString BuscaCodTpMov(const QString& sTipoPed);
+    QString checaRegUnicTabSecundarias(const QString& sTabela, const QString& sCampo);
+    void verificaPedidosCliete(const QString& codigo);
+    void PesquisaCliPed();
+    QString PesquisaGeral(const QString& colCodigo, const QString& colDescricao, const QString& nmtabela);
+    // Exit handlers; false where the field's exit aborts.
+    bool edtCliente2Exit();
+    bool edtTipoMov2Exit();
+    void edtCondPagamentoExit();
+    bool edtDocumento2Exit();
+    bool edtVendedor2Exit();
+    void edtValor_NF_ColExit();
+    void edtValorEntrada2Exit();
+    void edtTaxaComissaoPedido2Exit();
+    // The client lookup of this run (created on first use).
+    TfrmPesquisaCli* pesquisaCliente() { return pesquisaCli_; }
+    // Today for the recent-order warning; the clock unless set.
+    QDate hojeCabecalho;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -160,6 +190,9 @@ private:
     void vai(QWidget* w);
     QLineEdit* edit(const char* nome);
     QLabel* label(const char* nome, const QString& texto = {});
+    void montaCabecalho();
+    void listaGeral(const char* colDescricao, const char* colCodigo, const char* nmtabela, const char* campo,
+                    const std::function<void()>& aoSair);
 
     Shell& shell_;
     GanchosPedido ganchos_;
@@ -211,6 +244,8 @@ private:
     int provisorioAlterando_ = 0;
     QString codigoChecado_;
     bool setaNaLista_ = false;
+    TfrmPesquisaCli* pesquisaCli_ = nullptr;
+    bool saindoCampo_ = false;   // an exit handler is running
 };
 
 }  // namespace tv

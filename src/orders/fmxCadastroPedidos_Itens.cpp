@@ -120,38 +120,14 @@ void TfrmCadPedidos::montaItensPedido() {
     connect(le("edtSearchProdutos"), &QLineEdit::textChanged, this, [this](const QString& t) {
         uqProdutos_->defineFiltro(t, kCamposPesquisaProdutos, ModoPesquisa::Qualquer);
     });
+    // The tyre search buttons are wired with the header's lookups
+    // (PesquisaGeral), which fill the code and its description.
     for (int i = 0; i < 3; ++i) {
-        auto* botao = tb(i == 0 ? "btnPesqMedP" : i == 1 ? "btnPesqModP" : "btnPesqDesP");
-        connect(botao, &QToolButton::clicked, this, [this, i] {
-            const Pneu& p = kPneus[i];
-            QString codigo, nome;
-            if (ganchosItem_.pesquisaGeral &&
-                ganchosItem_.pesquisaGeral(QString::fromLatin1(p.codigo), QString::fromLatin1(p.nome),
-                                           QString::fromLatin1(p.tabela), &codigo, &nome)) {
-                findChild<QLineEdit*>(QString::fromLatin1(p.campo))->setText(codigo);
-                findChild<QLabel*>(QString::fromLatin1(p.label))->setText(nome);
-            }
-        });
         le(kPneus[i].campo)->setMaxLength(6);
     }
     le("edtNumFogo")->setMaxLength(10);
     le("edtComplementoProduto")->setMaxLength(100);
 
-    // The tyre search buttons open the general lookup on their table.
-    ganchosItem_.pesquisaGeral = [this](const QString& colCodigo, const QString& colNome, const QString& tabela,
-                                        QString* codigo, QString* nome) {
-        TfrmPesquisaGeral d(shell_, colNome, colCodigo, tabela, this);
-        const int r = d.executa();
-        if (!d.erro().isEmpty()) {
-            mensagens().eShowMessage(textoSituacaoAtipica(d.erro()));
-            return false;
-        }
-        if (r != QDialog::Accepted || d.retorno().isEmpty())
-            return false;
-        *codigo = d.retorno();
-        *nome = d.descRet();
-        return true;
-    };
     ganchos_.checaProduto = [this] { return edtCodigoProdutoExit(); };
     ganchos_.incluiItem = [this] { btnADDProdutoClick(); };
     ganchos_.alteraItem = [this] { imgAlterarProdClick(); };

@@ -115,6 +115,7 @@ TEST(FiltroNumerico, RegraPorTecla) {
         {FiltroNumerico::CodigoMapa, true, "12.5,3x", "125,3"},
         {FiltroNumerico::Quantidade, false, "1.5,2", "152"},
         {FiltroNumerico::Quantidade, true, "1.5", "1,5"},
+        {FiltroNumerico::Digitos, true, "1.2,3-a' %;4", "1234"},
     };
     for (const auto& c : casos) {
         QLineEdit edit;

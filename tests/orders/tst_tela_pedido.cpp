@@ -99,6 +99,18 @@ protected:
         s.wEdtNomeVendedor = QStringLiteral("CARLOS");
         s.Edt_Forma_pgto = QStringLiteral("100");
         s.CNPJ_Emp = QStringLiteral("11111111000111");
+        // The master rows the orders below name: the opening checks the
+        // order type, client, terms, payment form and seller.
+        for (const char* sql :
+             {"insert into tipoped (CODIGO, NOME) values (1, 'Venda'), (3, 'Troca')",
+              "insert into CLIENTES (CODIGO_CLI, NOME_CLI, COD_PG_CLI) values (10, 'Dez', 4), (40, 'Quarenta', 4),"
+              " (50, 'Cinquenta', 4)",
+              "insert into SIESTCPG (CODIGO_CPG, NOME_CPG) values (4, '28 dias')",
+              "insert into SIRBDOC (CODIGO_DOC, DESC_DOC) values (100, 'Dinheiro'), (101, 'Boleto')",
+              "insert into VENDEDOR (CODIGO_VEN, NOME_VEN) values (7, 'CARLOS')",
+              "insert into ITEM (CODITEM, DESCRICAO, UNIDADE) values (1, 'ARROZ', 'UN')",
+              "insert into SIESTTP (CONTROLE, CODCAD_TP, CODITEM, VENDANORM) values (1, 0, 1, 10)"})
+            ASSERT_TRUE(shell_->executa(QString::fromLatin1(sql)));
         msgs_.limpa();
     }
     void TearDown() override {
@@ -181,9 +193,10 @@ TEST_F(TelaPedido, TipoDePedidoUnicoECodigoDoMapa) {
         QString tipo, mapa;
         bool mapaVisivel;
     } casos[] = {
-        {{}, "22222222000100", "1", "1", true},
+        // No order type at all: the default "1" is refused by its check.
+        {{}, "22222222000100", "", "1", true},
         {{5}, "22222222000100", "5", "1", true},
-        {{5, 6}, "22222223000100", "1", "0", false},
+        {{1, 6}, "22222223000100", "1", "0", false},
     };
     for (const auto& c : casos) {
         ASSERT_TRUE(shell_->executa(QStringLiteral("delete from tipoped")));
