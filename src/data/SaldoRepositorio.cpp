@@ -1,0 +1,351 @@
+#include "data/SaldoRepositorio.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include "data/sdm.h"
+
+namespace tv {
+
+namespace {
+
+// The rule of one statement row, for the database to sum: the row's movement
+// in ten-thousandths, exact, so the sum equals the walk over the rows. An
+// amount outside the money type fails the statement.
+void movimentoSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 5) {
+        sqlite3_result_error(ctx, "tv_movimento_saldo: 5 argumentos", -1);
+        return;
+    }
+    Currency v[5];
+    for (int i = 0; i < 5; ++i) {
+        const auto c = Currency::tryDeDouble(sqlite3_value_double(argv[i]));
+        if (!c) {
+            sqlite3_result_error(ctx, "Valor fora do limite do tipo moeda no cálculo do saldo", -1);
+            return;
+        }
+        v[i] = *c;
+    }
+    try {
+        const Currency m = movimentoLinha({v[0], v[1], v[2], v[3], v[4]});
+        sqlite3_result_int64(ctx, m.bruto());
+    } catch (const ErroMoeda&) {
+        sqlite3_result_error(ctx, "Valor fora do limite do tipo moeda no cálculo do saldo", -1);
+    }
+}
+
+sqlite3* handleDe(const QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// Registered on every use: the backup closes and reopens the connection,
+// which then is a new handle without the function.
+bool registraFuncao(const QSqlDatabase& db, QString* erro) {
+    sqlite3* h = handleDe(db);
+    if (!h) {
+        if (erro)
+            *erro = QStringLiteral("Banco de dados local não está aberto");
+        return false;
+    }
+    if (sqlite3_create_function_v2(h, "tv_movimento_saldo", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &movimentoSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (erro)
+            *erro = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    }
+    return true;
+}
+
+QString textoTaxa(Currency t) { return QString::number(t.toDouble(), 'g', 15); }
+
+void defineErro(QString* erro, const QString& texto) {
+    if (erro)
+        *erro = texto;
+}
+
+Currency moeda(const QVariant& v) { return Currency::deDouble(v.toDouble()); }
+
+// The stored statement's inner select. Of several item rows of one product in
+// an order, max(prod.CODIGO) makes the database take the bare columns from
+// the newest row, so the rows summed and the rows listed are the same ones.
+QString selectInterno(const QString& descMax, const QString& taxa, const QString& filtro) {
+    return QStringLiteral(
+               "       Select ped.CODIGO_PED Pedido,ped.DATA_PED Data,\r\n"
+               "              prod.CODPRO_PED Produto, descricao,prod.COMPL_PED Complemento,\r\n"
+               "             prod.QTDE_PED  Qtd,prod.PRVEN_PED Preco_de_Venda,\r\n"
+               "             prod.VRUNIT_PED Valor_Unitario,\r\n"
+               "             cast((prod.QTDE_PED * prod.VRUNIT_PED) as real) valorVenda,\r\n"
+               "             cast((prod.QTDE_PED*((prod.VRUNIT_PED-prod.PRVEN_PED)+prod.ACREC_PED)) as real)Acrescimo,\r\n"
+               "             prod.DESC_PED   Desconto,\r\n"
+               "             prod.DESC_P_PED,\r\n"
+               "             ") +
+           descMax +
+           QStringLiteral(
+               ",\r\n"
+               "              cast(((((prod.QTDE_PED*prod.VRUNIT_PED)-(prod.QTDE_PED*prod.PRVEN_PED))+prod.ACREC_PED) ) * ") +
+           taxa +
+           QStringLiteral(
+               " as real) SaldoCalc,\r\n"
+               "             max(prod.CODIGO) Item\r\n"
+               "       from  pedidos ped\r\n"
+               "       inner join PEDPROD prod on prod.CODIGO_PED = ped.CODIGO_PED\r\n"
+               "       inner join ITEM i on i.CODITEM = prod.CODPRO_PED\r\n") +
+           filtro +
+           QStringLiteral(
+               "       group by ped.CODIGO_PED,prod.CODPRO_PED\r\n"
+               "\r\n"
+               "      order by ped.CODIGO_PED,prod.CODPRO_PED\r\n");
+}
+
+const QString kSelectExterno = QStringLiteral(
+    " select pedido,data ,produto,descricao,Complemento,  cast(Qtd as REAL) QTD,\r\n"
+    " Preco_de_Venda  Preco_de_Venda,\r\n"
+    " Valor_Unitario  Valor_Unitario,\r\n"
+    " valorVenda   valorVenda,\r\n"
+    " Acrescimo  Acrescimo,\r\n"
+    " DESC_P_PED,\r\n"
+    " DESC_MAX,\r\n"
+    " SaldoCalc  Saldo,\r\n"
+    "  Desconto\r\n"
+    "\r\n"
+    " from (\r\n");
+
+const QString kSomaExterna = QStringLiteral(
+    " select sum(tv_movimento_saldo(SaldoCalc, cast(Qtd as REAL), Valor_Unitario, DESC_P_PED, DESC_MAX))\r\n"
+    " from (\r\n");
+
+bool leLinhas(QSqlQuery& q, QList<LinhaExtratoSaldo>* r, QString* erro) {
+    try {
+        while (q.next()) {
+            LinhaExtratoSaldo l;
+            l.pedido = q.value(0).toLongLong();
+            l.data = q.value(1).toString();
+            l.produto = q.value(2).toLongLong();
+            l.descricao = q.value(3).toString();
+            l.complemento = q.value(4).toString();
+            l.saldo.quantidade = moeda(q.value(5));
+            l.precoTabela = moeda(q.value(6));
+            l.saldo.valorUnitario = moeda(q.value(7));
+            l.valorVenda = moeda(q.value(8));
+            l.acrescimo = moeda(q.value(9));
+            l.saldo.descontoPerc = moeda(q.value(10));
+            l.saldo.descMax = moeda(q.value(11));
+            l.saldo.saldoCalc = moeda(q.value(12));
+            l.desconto = moeda(q.value(13));
+            r->append(l);
+        }
+    } catch (const ErroMoeda&) {
+        defineErro(erro, QStringLiteral("Valor fora do limite do tipo moeda no cálculo do saldo"));
+        return false;
+    }
+    if (q.lastError().isValid()) {
+        defineErro(erro, textoErroSql(q.lastError()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SaldoRepositorio::SaldoRepositorio(QSqlDatabase db, Currency taxa) : db_(std::move(db)), taxa_(taxa) {}
+
+bool SaldoRepositorio::itemTemDescMax() const {
+    return db_.record(QStringLiteral("ITEM")).contains(QStringLiteral("DESC_MAX"));
+}
+
+bool SaldoRepositorio::linhas(QList<LinhaExtratoSaldo>* r, QString* erro) const {
+    r->clear();
+    const QString sql = kSelectExterno +
+                        selectInterno(itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0 DESC_MAX"),
+                                      textoTaxa(taxa_), {}) +
+                        QStringLiteral(" )U");
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        defineErro(erro, textoErroSql(q.lastError()));
+        return false;
+    }
+    return leLinhas(q, r, erro);
+}
+
+bool SaldoRepositorio::soma(const QString& sql, const QVariantList& valores, Currency* r, QString* erro) const {
+    if (!registraFuncao(db_, erro))
+        return false;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        defineErro(erro, textoErroSql(q.lastError()));
+        return false;
+    }
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        defineErro(erro, textoErroSql(q.lastError()));
+        return false;
+    }
+    // A sum of nothing is NULL: no rows, balance 0.
+    *r = Currency::deBruto(q.value(0).toLongLong());
+    return true;
+}
+
+bool SaldoRepositorio::chaveDados(QList<qint64>* chave, QString* erro) const {
+    sqlite3* h = handleDe(db_);
+    if (!h) {
+        defineErro(erro, QStringLiteral("Banco de dados local não está aberto"));
+        return false;
+    }
+    // data_version moves when another connection (the import's own handle,
+    // another process) committed; total_changes counts this connection's writes.
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) {
+        defineErro(erro, textoErroSql(q.lastError()));
+        return false;
+    }
+    *chave = {qint64(reinterpret_cast<quintptr>(h)), qint64(sqlite3_total_changes64(h)), q.value(0).toLongLong()};
+    return true;
+}
+
+bool SaldoRepositorio::CalculaSaldo2(Currency* saldo, QString* erro, qint64 semPedido) {
+    ultimoDoCache_ = false;
+    const QString descMax = itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0 DESC_MAX");
+    QList<qint64> chave;
+    if (!chaveDados(&chave, erro))
+        return false;
+    Currency total;
+    if (cacheValido_ && chave == chaveCache_) {
+        total = somaCache_;
+        ultimoDoCache_ = true;
+    } else {
+        cacheValido_ = false;
+        const QString sql = kSomaExterna + selectInterno(descMax, textoTaxa(taxa_), {}) + QStringLiteral(" )U");
+        if (!soma(sql, {}, &total, erro))
+            return false;
+        somaCache_ = total;
+        chaveCache_ = chave;
+        cacheValido_ = true;
+    }
+    if (semPedido > 0) {
+        const QString sql =
+            kSomaExterna +
+            selectInterno(descMax, textoTaxa(taxa_), QStringLiteral("       where ped.CODIGO_PED = ?\r\n")) +
+            QStringLiteral(" )U");
+        Currency doPedido;
+        if (!soma(sql, {semPedido}, &doPedido, erro))
+            return false;
+        const auto resto = Currency::tryDiferenca(total, doPedido);
+        if (!resto) {
+            defineErro(erro, QStringLiteral("Valor fora do limite do tipo moeda no cálculo do saldo"));
+            return false;
+        }
+        total = *resto;
+    }
+    *saldo = naoNegativo(total);
+    return true;
+}
+
+bool SaldoRepositorio::calculaSaldoCredito(qint64 pedidoEmEdicao, QList<ItemSaldoTela> itens,
+                                           std::optional<qint64> codProAtual, Currency* saldo, QString* erro) {
+    Currency r;
+    if (!CalculaSaldo2(&r, erro, pedidoEmEdicao))
+        return false;
+    const bool temDescMax = itemTemDescMax();
+    QSqlQuery q(db_);
+    if (!q.prepare(temDescMax ? QStringLiteral("select DESC_MAX from ITEM where CODITEM = ?")
+                              : QStringLiteral("select 0 from ITEM where CODITEM = ?"))) {
+        defineErro(erro, textoErroSql(q.lastError()));
+        return false;
+    }
+    try {
+        for (ItemSaldoTela& it : itens) {
+            if (it.descMax)
+                continue;
+            q.addBindValue(it.produto);
+            if (!q.exec()) {
+                defineErro(erro, textoErroSql(q.lastError()));
+                return false;
+            }
+            if (q.next())
+                it.descMax = moeda(q.value(0));
+            q.finish();
+        }
+        *saldo = tv::calculaSaldoCredito(r, itens, codProAtual);
+    } catch (const ErroMoeda&) {
+        defineErro(erro, QStringLiteral("Valor fora do limite do tipo moeda no cálculo do saldo"));
+        return false;
+    }
+    return true;
+}
+
+bool SaldoRepositorio::saldoAnterior(const QString& limite, Currency* saldo, QString* erro) const {
+    const QString descMax = itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0 DESC_MAX");
+    const QString descMaxGrupo = itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("DESC_MAX");
+    const QString sql =
+        QStringLiteral(
+            " select sum(tv_movimento_saldo(SaldoCalc, QTDE_PED, VRUNIT_PED, DESC_P_PED, DESC_MAX)) Saldo\r\n"
+            " from (\r\n"
+            "       Select ped.CODIGO_PED, prod.CODPRO_PED, prod.QTDE_PED, prod.VRUNIT_PED, prod.DESC_PED, "
+            "prod.DESC_P_PED,\r\n"
+            "       ") +
+        descMax +
+        QStringLiteral(",\r\n"
+                       "cast((((prod.QTDE_PED *prod.VRUNIT_PED) -(prod.QTDE_PED * prod.PRVEN_PED ))+prod.ACREC_PED)  *") +
+        textoTaxa(taxa_) +
+        QStringLiteral(
+            " as real)   SaldoCalc,\r\n"
+            "       max(prod.CODIGO) Item\r\n"
+            "       from  pedidos ped\r\n"
+            "       inner join PEDPROD prod on prod.CODIGO_PED = ped.CODIGO_PED\r\n"
+            "       inner join ITEM i on i.CODITEM = prod.CODPRO_PED\r\n"
+            "       where DATA_PED <= ?\r\n"
+            "       group by ped.CODIGO_PED,prod.CODPRO_PED,ped.CODIGO_PED,\r\n"
+            "                prod.CODPRO_PED , prod.QTDE_PED, prod.VRUNIT_PED,\r\n"
+            "                prod.DESC_PED , prod.DESC_P_PED, ") +
+        descMaxGrupo +
+        QStringLiteral("\r\n"
+                       "       order by ped.CODIGO_PED,prod.CODPRO_PED\r\n"
+                       "  )U");
+    return soma(sql, {limite}, saldo, erro);
+}
+
+bool SaldoRepositorio::linhasPeriodo(const QString& inicio, const QString& fim, QList<LinhaExtratoSaldo>* r,
+                                     QString* erro) const {
+    r->clear();
+    QString filtro;
+    QVariantList valores;
+    if (!inicio.trimmed().isEmpty() && !fim.trimmed().isEmpty()) {
+        filtro = QStringLiteral("              where DATA_PED between ? AND ?\r\n");
+        valores = {inicio, fim};
+    }
+    // The report's surcharge column: Q × (U − T) + the item's surcharge.
+    QString interno = selectInterno(itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0 DESC_MAX"),
+                                    textoTaxa(taxa_), filtro);
+    interno.replace(
+        QStringLiteral("cast((prod.QTDE_PED*((prod.VRUNIT_PED-prod.PRVEN_PED)+prod.ACREC_PED)) as real)Acrescimo"),
+        QStringLiteral("cast(((prod.QTDE_PED*(prod.VRUNIT_PED-prod.PRVEN_PED)+prod.ACREC_PED)) as real)Acrescimo"));
+    const QString sql = kSelectExterno + interno + QStringLiteral(" )U");
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        defineErro(erro, textoErroSql(q.lastError()));
+        return false;
+    }
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        defineErro(erro, textoErroSql(q.lastError()));
+        return false;
+    }
+    return leLinhas(q, r, erro);
+}
+
+}  // namespace tv
