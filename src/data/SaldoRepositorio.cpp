@@ -39,6 +39,24 @@ void movimentoSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// Q × U + surcharge − discount of a report row, in the money type.
+void totalItemSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    Currency v[4];
+    for (int i = 0; i < argc && i < 4; ++i) {
+        const auto c = Currency::tryDeDouble(sqlite3_value_double(argv[i]));
+        if (!c) {
+            sqlite3_result_error(ctx, "Valor fora do limite do tipo moeda no cálculo do saldo", -1);
+            return;
+        }
+        v[i] = *c;
+    }
+    try {
+        sqlite3_result_double(ctx, (v[0] * v[1] + v[2] - v[3]).toDouble());
+    } catch (const ErroMoeda&) {
+        sqlite3_result_error(ctx, "Valor fora do limite do tipo moeda no cálculo do saldo", -1);
+    }
+}
+
 sqlite3* handleDe(const QSqlDatabase& db) {
     if (!db.isOpen() || !db.driver())
         return nullptr;
@@ -58,7 +76,9 @@ bool registraFuncao(const QSqlDatabase& db, QString* erro) {
         return false;
     }
     if (sqlite3_create_function_v2(h, "tv_movimento_saldo", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &movimentoSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                                   &movimentoSql, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, "tv_total_item", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &totalItemSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (erro)
             *erro = QString::fromUtf8(sqlite3_errmsg(h));
         return false;
@@ -158,6 +178,14 @@ bool leLinhas(QSqlQuery& q, QList<LinhaExtratoSaldo>* r, QString* erro) {
 }  // namespace
 
 SaldoRepositorio::SaldoRepositorio(QSqlDatabase db, Currency taxa) : db_(std::move(db)), taxa_(taxa) {}
+
+bool SaldoRepositorio::registraFuncoes(const QSqlDatabase& db, QString* erro) { return registraFuncao(db, erro); }
+
+void SaldoRepositorio::defineTaxa(Currency taxa) {
+    if (taxa != taxa_)
+        cacheValido_ = false;
+    taxa_ = taxa;
+}
 
 bool SaldoRepositorio::itemTemDescMax() const {
     return db_.record(QStringLiteral("ITEM")).contains(QStringLiteral("DESC_MAX"));
@@ -317,22 +345,30 @@ bool SaldoRepositorio::saldoAnterior(const QString& limite, Currency* saldo, QSt
     return soma(sql, {limite}, saldo, erro);
 }
 
-bool SaldoRepositorio::linhasPeriodo(const QString& inicio, const QString& fim, QList<LinhaExtratoSaldo>* r,
-                                     QString* erro) const {
-    r->clear();
+namespace {
+QString sqlPeriodo(const QString& descMax, const QString& taxa, const QString& inicio, const QString& fim,
+                   QVariantList* valores) {
     QString filtro;
-    QVariantList valores;
     if (!inicio.trimmed().isEmpty() && !fim.trimmed().isEmpty()) {
         filtro = QStringLiteral("              where DATA_PED between ? AND ?\r\n");
-        valores = {inicio, fim};
+        *valores = {inicio, fim};
     }
     // The report's surcharge column: Q × (U − T) + the item's surcharge.
-    QString interno = selectInterno(itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0 DESC_MAX"),
-                                    textoTaxa(taxa_), filtro);
+    QString interno = selectInterno(descMax, taxa, filtro);
     interno.replace(
         QStringLiteral("cast((prod.QTDE_PED*((prod.VRUNIT_PED-prod.PRVEN_PED)+prod.ACREC_PED)) as real)Acrescimo"),
         QStringLiteral("cast(((prod.QTDE_PED*(prod.VRUNIT_PED-prod.PRVEN_PED)+prod.ACREC_PED)) as real)Acrescimo"));
-    const QString sql = kSelectExterno + interno + QStringLiteral(" )U");
+    return kSelectExterno + interno + QStringLiteral(" )U");
+}
+}  // namespace
+
+bool SaldoRepositorio::linhasPeriodo(const QString& inicio, const QString& fim, QList<LinhaExtratoSaldo>* r,
+                                     QString* erro) const {
+    r->clear();
+    QVariantList valores;
+    const QString sql =
+        sqlPeriodo(itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0 DESC_MAX"), textoTaxa(taxa_),
+                   inicio, fim, &valores);
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
@@ -346,6 +382,30 @@ bool SaldoRepositorio::linhasPeriodo(const QString& inicio, const QString& fim, 
         return false;
     }
     return leLinhas(q, r, erro);
+}
+
+void SaldoRepositorio::sqlGradePeriodo(const QString& inicio, const QString& fim, Currency anterior, QString* sql,
+                                       QVariantList* valores) const {
+    QVariantList datas;
+    const QString periodo =
+        sqlPeriodo(itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0 DESC_MAX"), textoTaxa(taxa_),
+                   inicio, fim, &datas);
+    // The running balance is the previous balance plus the movements up to
+    // the row, in ten-thousandths: the walk of the rows, done by the database.
+    *sql = QStringLiteral(
+               "select pedido, data, produto, descricao, Complemento, QTD, Preco_de_Venda, Valor_Unitario,\r\n"
+               "  valorVenda, Acrescimo, Desconto,\r\n"
+               "  tv_total_item(QTD, Valor_Unitario, Acrescimo, Desconto) totalItem,\r\n"
+               "  Saldo SaldoCalc,\r\n"
+               "  (? + sum(tv_movimento_saldo(Saldo, QTD, Valor_Unitario, DESC_P_PED, DESC_MAX)) over w) / 10000.0 Saldo,\r\n"
+               "  ? + sum(tv_movimento_saldo(Saldo, QTD, Valor_Unitario, DESC_P_PED, DESC_MAX)) over w SaldoBruto\r\n"
+               "from (\r\n") +
+           periodo +
+           QStringLiteral("\r\n) R\r\n"
+                          "window w as (order by pedido, produto rows between unbounded preceding and current row)\r\n"
+                          "order by pedido, produto");
+    *valores = {qlonglong(anterior.bruto()), qlonglong(anterior.bruto())};
+    *valores += datas;
 }
 
 }  // namespace tv

@@ -5,6 +5,7 @@
 // the screen. The balance report reads its rows here as well.
 #include <QList>
 #include <QSqlDatabase>
+#include <QVariantList>
 #include <QString>
 
 #include <optional>
@@ -65,6 +66,20 @@ public:
     // bounds: every order), one per order and product, by order and product.
     bool linhasPeriodo(const QString& inicio, const QString& fim, QList<LinhaExtratoSaldo>* r,
                        QString* erro = nullptr) const;
+
+    // Balance report grid: the period rows of linhasPeriodo with the item
+    // total, the item's own amount and the running balance from `anterior`,
+    // summed by the database (the hidden column SaldoBruto holds it in
+    // ten-thousandths, exact). Fills the statement and its values.
+    void sqlGradePeriodo(const QString& inicio, const QString& fim, Currency anterior, QString* sql,
+                         QVariantList* valores) const;
+    // The balance functions on the connection; needed before sqlGradePeriodo's
+    // statement runs.
+    static bool registraFuncoes(const QSqlDatabase& db, QString* erro = nullptr);
+
+    // The share of the amount above the table; a change forgets the kept sum.
+    void defineTaxa(Currency taxa);
+    Currency taxa() const { return taxa_; }
 
     // True when the local ITEM has DESC_MAX; without it every maximum is 0.
     bool itemTemDescMax() const;
