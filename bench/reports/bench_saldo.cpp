@@ -41,8 +41,12 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     ConsoleMessageService console;
     MensagensScope escopo(console);
-    QTemporaryDir dir;
-    test::ShellTeste shell(dir.path());
+    // `--dir DIR` keeps the generated database there (to study it).
+    QTemporaryDir temp;
+    const int iDir = app.arguments().indexOf(QStringLiteral("--dir"));
+    const QString pasta = iDir > 0 && iDir + 1 < app.arguments().size() ? app.arguments().at(iDir + 1) : temp.path();
+    QDir().mkpath(pasta);
+    test::ShellTeste shell(pasta);
     shell.settings().edtPeriodoGrid = QStringLiteral("365");
     CompanyConfig cfg = companyConfigPadrao();
     cfg.empresasCredito = {QStringLiteral("11222333000181")};

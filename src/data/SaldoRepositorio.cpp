@@ -140,9 +140,52 @@ const QString kSelectExterno = QStringLiteral(
     "\r\n"
     " from (\r\n");
 
-const QString kSomaExterna = QStringLiteral(
-    " select sum(tv_movimento_saldo(SaldoCalc, cast(Qtd as REAL), Valor_Unitario, DESC_P_PED, DESC_MAX))\r\n"
-    " from (\r\n");
+// The statements sum with one row per group of item rows (the newest, as the
+// listing statements take it) without sorting a million rows into groups:
+// every joined item row is summed, then the rows a newer row of the same
+// group replaces are summed and taken off. Groups of several rows are rare,
+// and finding them reads the item table alone.
+struct SomaAgrupada {
+    QString todas;
+    QString substituidas;
+};
+
+// `chave`: the item columns of a group besides the order; `filtroPedidos`: a
+// condition on ped (with its values bound twice, once per statement).
+SomaAgrupada somaAgrupada(const QString& descMax, const QString& taxa, const QStringList& chave,
+                          const QString& filtroPedidos) {
+    const QString movimento =
+        QStringLiteral("sum(tv_movimento_saldo(cast(((((prod.QTDE_PED*prod.VRUNIT_PED)-(prod.QTDE_PED*prod.PRVEN_PED))"
+                       "+prod.ACREC_PED) ) * ") +
+        taxa + QStringLiteral(" as real), cast(prod.QTDE_PED as REAL), prod.VRUNIT_PED, prod.DESC_P_PED, ") + descMax +
+        QStringLiteral("))\r\n");
+    const QString juncoes = QStringLiteral(
+        "       inner join pedidos ped on ped.CODIGO_PED = prod.CODIGO_PED\r\n"
+        "       inner join ITEM i on i.CODITEM = prod.CODPRO_PED\r\n");
+    const QString onde = filtroPedidos.isEmpty() ? QString() : QStringLiteral("       where ") + filtroPedidos + QStringLiteral("\r\n");
+    SomaAgrupada r;
+    r.todas = QStringLiteral(" select ") + movimento + QStringLiteral("       from  PEDPROD prod\r\n") + juncoes + onde;
+    QStringList colunas{QStringLiteral("CODIGO_PED")};
+    colunas += chave;
+    QStringList iguais;
+    for (const QString& c : colunas)
+        iguais << QStringLiteral("prod.") + c + QStringLiteral(" is g.") + c;
+    const QString grupos =
+        QStringLiteral("select ") + colunas.join(QStringLiteral(", ")) +
+        QStringLiteral(", max(CODIGO) Ultimo from PEDPROD") +
+        (filtroPedidos.isEmpty() ? QString()
+                                 : QStringLiteral(" where CODIGO_PED in (select ped.CODIGO_PED from pedidos ped where ") +
+                                       filtroPedidos + QStringLiteral(")")) +
+        QStringLiteral(" group by ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" having count(*) > 1");
+    r.substituidas = QStringLiteral(" select ") + movimento + QStringLiteral("       from (") + grupos +
+                     QStringLiteral(") g\r\n       inner join PEDPROD prod on ") + iguais.join(QStringLiteral(" and ")) +
+                     QStringLiteral(" and prod.CODIGO <> g.Ultimo\r\n") + juncoes;
+    return r;
+}
+
+const QStringList kChavePedidoProduto{QStringLiteral("CODPRO_PED")};
+const QStringList kChaveAnterior{QStringLiteral("CODPRO_PED"), QStringLiteral("QTDE_PED"), QStringLiteral("VRUNIT_PED"),
+                                 QStringLiteral("DESC_PED"), QStringLiteral("DESC_P_PED")};
 
 bool leLinhas(QSqlQuery& q, QList<LinhaExtratoSaldo>* r, QString* erro) {
     try {
@@ -226,6 +269,22 @@ bool SaldoRepositorio::soma(const QString& sql, const QVariantList& valores, Cur
     return true;
 }
 
+bool SaldoRepositorio::somaGrupos(const QStringList& chave, const QString& filtro, const QVariantList& valores,
+                                  Currency* r, QString* erro) const {
+    const SomaAgrupada s = somaAgrupada(itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0"),
+                                        textoTaxa(taxa_), chave, filtro);
+    Currency todas, substituidas;
+    if (!soma(s.todas, valores, &todas, erro) || !soma(s.substituidas, valores, &substituidas, erro))
+        return false;
+    const auto d = Currency::tryDiferenca(todas, substituidas);
+    if (!d) {
+        defineErro(erro, QStringLiteral("Valor fora do limite do tipo moeda no cálculo do saldo"));
+        return false;
+    }
+    *r = *d;
+    return true;
+}
+
 bool SaldoRepositorio::chaveDados(QList<qint64>* chave, QString* erro) const {
     sqlite3* h = handleDe(db_);
     if (!h) {
@@ -245,7 +304,6 @@ bool SaldoRepositorio::chaveDados(QList<qint64>* chave, QString* erro) const {
 
 bool SaldoRepositorio::CalculaSaldo2(Currency* saldo, QString* erro, qint64 semPedido) {
     ultimoDoCache_ = false;
-    const QString descMax = itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0 DESC_MAX");
     QList<qint64> chave;
     if (!chaveDados(&chave, erro))
         return false;
@@ -255,20 +313,15 @@ bool SaldoRepositorio::CalculaSaldo2(Currency* saldo, QString* erro, qint64 semP
         ultimoDoCache_ = true;
     } else {
         cacheValido_ = false;
-        const QString sql = kSomaExterna + selectInterno(descMax, textoTaxa(taxa_), {}) + QStringLiteral(" )U");
-        if (!soma(sql, {}, &total, erro))
+        if (!somaGrupos(kChavePedidoProduto, {}, {}, &total, erro))
             return false;
         somaCache_ = total;
         chaveCache_ = chave;
         cacheValido_ = true;
     }
     if (semPedido > 0) {
-        const QString sql =
-            kSomaExterna +
-            selectInterno(descMax, textoTaxa(taxa_), QStringLiteral("       where ped.CODIGO_PED = ?\r\n")) +
-            QStringLiteral(" )U");
         Currency doPedido;
-        if (!soma(sql, {semPedido}, &doPedido, erro))
+        if (!somaGrupos(kChavePedidoProduto, QStringLiteral("ped.CODIGO_PED = ?"), {semPedido}, &doPedido, erro))
             return false;
         const auto resto = Currency::tryDiferenca(total, doPedido);
         if (!resto) {
@@ -315,34 +368,8 @@ bool SaldoRepositorio::calculaSaldoCredito(qint64 pedidoEmEdicao, QList<ItemSald
 }
 
 bool SaldoRepositorio::saldoAnterior(const QString& limite, Currency* saldo, QString* erro) const {
-    const QString descMax = itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("0 DESC_MAX");
-    const QString descMaxGrupo = itemTemDescMax() ? QStringLiteral("i.DESC_MAX") : QStringLiteral("DESC_MAX");
-    const QString sql =
-        QStringLiteral(
-            " select sum(tv_movimento_saldo(SaldoCalc, QTDE_PED, VRUNIT_PED, DESC_P_PED, DESC_MAX)) Saldo\r\n"
-            " from (\r\n"
-            "       Select ped.CODIGO_PED, prod.CODPRO_PED, prod.QTDE_PED, prod.VRUNIT_PED, prod.DESC_PED, "
-            "prod.DESC_P_PED,\r\n"
-            "       ") +
-        descMax +
-        QStringLiteral(",\r\n"
-                       "cast((((prod.QTDE_PED *prod.VRUNIT_PED) -(prod.QTDE_PED * prod.PRVEN_PED ))+prod.ACREC_PED)  *") +
-        textoTaxa(taxa_) +
-        QStringLiteral(
-            " as real)   SaldoCalc,\r\n"
-            "       max(prod.CODIGO) Item\r\n"
-            "       from  pedidos ped\r\n"
-            "       inner join PEDPROD prod on prod.CODIGO_PED = ped.CODIGO_PED\r\n"
-            "       inner join ITEM i on i.CODITEM = prod.CODPRO_PED\r\n"
-            "       where DATA_PED <= ?\r\n"
-            "       group by ped.CODIGO_PED,prod.CODPRO_PED,ped.CODIGO_PED,\r\n"
-            "                prod.CODPRO_PED , prod.QTDE_PED, prod.VRUNIT_PED,\r\n"
-            "                prod.DESC_PED , prod.DESC_P_PED, ") +
-        descMaxGrupo +
-        QStringLiteral("\r\n"
-                       "       order by ped.CODIGO_PED,prod.CODPRO_PED\r\n"
-                       "  )U");
-    return soma(sql, {limite}, saldo, erro);
+    // One row per distinct order, product, quantity, unit price and discount.
+    return somaGrupos(kChaveAnterior, QStringLiteral("DATA_PED <= ?"), {limite}, saldo, erro);
 }
 
 namespace {

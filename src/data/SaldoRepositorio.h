@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QVariantList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -86,6 +87,8 @@ public:
 
 private:
     bool soma(const QString& sql, const QVariantList& valores, Currency* r, QString* erro) const;
+    bool somaGrupos(const QStringList& chave, const QString& filtro, const QVariantList& valores, Currency* r,
+                    QString* erro) const;
     bool chaveDados(QList<qint64>* chave, QString* erro) const;
 
     QSqlDatabase db_;

@@ -297,8 +297,9 @@ TEST_F(RelatorioSaldo, ExportaEmCadaFormato) {
         // The running balance of the last row, 15,00 + 1,50 + 0,375.
         EXPECT_TRUE(texto.contains("16,88") || texto.contains("16.88") || texto.contains("16.875"))
             << texto.toStdString();
-        if (formato == FormatoExportacao::Csv)
+        if (formato == FormatoExportacao::Csv) {
             EXPECT_TRUE(texto.contains(","));
+        }
     }
     EXPECT_EQ(abertos_.size(), 5);
 }
