@@ -164,6 +164,10 @@ TEST_F(SaldoBanco, TaxaDaEmpresaSemCredito) {
     SaldoRepositorio outra(db(), taxaSaldo(false));
     EXPECT_EQ(saldo(credito), m(15.6));
     EXPECT_EQ(saldo(outra), m(104));
+    // The company switched: the kept sum of the old rate is not reused.
+    credito.defineTaxa(taxaSaldo(false));
+    EXPECT_EQ(saldo(credito), m(104));
+    EXPECT_FALSE(credito.ultimoDoCache());
 }
 
 TEST_F(SaldoBanco, SomaGuardadaAteOsDadosMudarem) {
