@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -276,6 +277,12 @@ bool TfrmRelatoriosSaldo::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
     return QDialog::event(e);
+}
+
+void TfrmRelatoriosSaldo::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // Where no window manager activates the window, its first showing does.
+    QTimer::singleShot(0, this, &TfrmRelatoriosSaldo::FormActivate);
 }
 
 void TfrmRelatoriosSaldo::keyPressEvent(QKeyEvent* e) {

@@ -364,14 +364,15 @@ TEST_F(Principal, SaldoAbreORelatorioDeSaldo) {
     ASSERT_TRUE(tile->isEnabled());
     QList<QPointer<QDialog>> abertos;
     QStringList rotulos;
-    connect(janela.get(), &TFrm_Principal::telaAberta, janela.get(), [&](QWidget* tela) {
+    QObject::connect(janela.get(), &TFrm_Principal::telaAberta, janela.get(), [&](QWidget* tela) {
         auto* d = qobject_cast<QDialog*>(tela);
         ASSERT_NE(d, nullptr);
         abertos.append(d);
         QTimer::singleShot(0, d, [&, d] {
             EXPECT_TRUE(d->isModal());
             EXPECT_EQ(d->windowTitle().left(16), "Relatórios Saldo");
-            if (auto* l = d->findChild<QLabel*>("lblSaldo"))
+            auto* l = d->findChild<QLabel*>("lblSaldo");
+            if (l && QTest::qWaitFor([l] { return l->text() != "Saldo Atual:"; }, 5000))
                 rotulos << l->text();
             d->reject();
         });
