@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "GeraPedidos.h"
@@ -30,6 +31,8 @@ using namespace tv;
 namespace {
 
 double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+// Processor time of the process, to tell a slow step from a busy machine.
+double cpuMs(std::clock_t desde) { return double(std::clock() - desde) * 1000.0 / CLOCKS_PER_SEC; }
 const char* marca(double v, double alvo) { return v <= alvo ? "ok" : "OVER"; }
 
 }  // namespace
@@ -86,12 +89,14 @@ int main(int argc, char** argv) {
     }
     SaldoRepositorio repo(shell.dm().conLite());
     Currency saldo;
+    std::clock_t cpu = std::clock();
     t.restart();
     if (!repo.calculaSaldoCredito(50000, itens, std::nullopt, &saldo, &erro)) {
         std::fprintf(stderr, "balance failed: %s\n", qPrintable(erro));
         return 1;
     }
     const double primeiro = ms(t);
+    const double primeiroCpu = cpuMs(cpu);
     std::vector<double> depois;
     for (int i = 0; i < 50; ++i) {
         itens[i % 10].quantidade = Currency::deDouble(2 + i);
@@ -102,6 +107,7 @@ int main(int argc, char** argv) {
     std::sort(depois.begin(), depois.end());
     std::printf("%-52s %9s %9s\n", "Credit balance (order screen)", "ms", "target");
     std::printf("%-52s %9.1f %9.0f  %s\n", "first computation in an order", primeiro, 300.0, marca(primeiro, 300));
+    std::printf("%-52s %9.1f\n", "  of which processor time", primeiroCpu);
     std::printf("%-52s %9.2f %9.0f  %s\n", "each later one (median of 50)", depois[25], 20.0, marca(depois[25], 20));
     std::printf("%-52s %9.2f %9.0f  %s\n", "each later one (slowest of 50)", depois.back(), 20.0,
                 marca(depois.back(), 20));
@@ -118,13 +124,16 @@ int main(int argc, char** argv) {
         return 1;
     const int linhas = relatorio.linhas()->rowCount();
     // The report's own statement alone (previous balance and period rows).
+    cpu = std::clock();
     t.restart();
     relatorio.SQLCalc2();
     const double consulta = ms(t);
+    const double consultaCpu = cpuMs(cpu);
     std::printf("%-52s %9s %9s\n", "Balance report", "ms", "target");
     std::printf("%-52s %9.1f %9.0f  %s\n", qPrintable(QStringLiteral("one year shown (%1 rows)").arg(linhas)),
                 mostrado, 1000.0, marca(mostrado, 1000));
     std::printf("%-52s %9.1f\n", "its query again (previous balance + period rows)", consulta);
+    std::printf("%-52s %9.1f\n", "  of which processor time", consultaCpu);
     std::printf("  %s   %s\n\n", qPrintable(relatorio.lblSaldoAnterior()->text()),
                 qPrintable(relatorio.lblSaldo()->text()));
 
