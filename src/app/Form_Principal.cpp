@@ -36,6 +36,7 @@
 #endif
 #if __has_include("reports/Form_RelatorioRota.h") && defined(HAVE_TV_REPORTS)
 #include "reports/Form_RelatorioRota.h"
+#include "reports/Form_RelatoriosSaldo.h"
 #define TV_TEM_ROTA 1
 #endif
 #if __has_include("history/Form_PedidoAnt.h") && defined(HAVE_TV_HISTORY)
@@ -392,8 +393,8 @@ void TFrm_Principal::FormCreate() {
 #endif
 #ifndef TV_TEM_ROTA
     tile(QStringLiteral("Rota"))->setEnabled(false);
-#endif
     tile(QStringLiteral("Saldo "))->setEnabled(false);
+#endif
 
     try {
         Rectangle_Empresa->hide();
@@ -692,7 +693,12 @@ void TFrm_Principal::imgClienteRotaClick() {
 }
 
 void TFrm_Principal::imgRelatorioSaldoClick() {
-    // The balance report joins this build with the reports module.
+#ifdef TV_TEM_ROTA
+    // A new report window each time, shown modally.
+    TfrmRelatoriosSaldo relatorio(*this, this);
+    emit telaAberta(&relatorio);
+    relatorio.executa();
+#endif
 }
 
 void TFrm_Principal::backUp() {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -437,6 +438,47 @@ TEST_F(Principal, PedidosAbreAListaUmaVezEReutiliza) {
     EXPECT_TRUE(lista->isVisible());
     EXPECT_TRUE(rec.registros().isEmpty()) << rec.textos().join("|").toStdString();
 }
+
+#ifdef HAVE_TV_REPORTS
+// The "Saldo " tile opens a new balance report each time, modally, computed
+// on its first activation.
+TEST_F(Principal, SaldoAbreORelatorioDeSaldo) {
+    configura();
+    exec("insert into ITEM (CODITEM, DESCRICAO, UNIDADE) values (1, 'P', 'UN')");
+    exec(QString("insert into PEDIDOS (CODIGO_PED, DATA_PED, CDCLI_PED, CDCPG_PED, VRTOT_PED, COD_TM_PED,"
+                 " CODDOC_PED, COD_VE_PED, STATUS_PED) values (1, '%1', 10, 1, 25.5, 1, 1, 4, 'V')")
+             .arg(QDate::currentDate().toString("yyyy-MM-dd")));
+    exec("insert into PEDPROD (CODIGO, CODIGO_PED, CODPRO_PED, DESCRICAO_PED, QTDE_PED, VRUNIT_PED, PRVEN_PED)"
+         " values (1, 1, 1, 'P', 1, 110, 10)");
+    janela->show();
+    janela->FormActivate();
+    janela->RelatoriosClick();
+    QToolButton* tile = janela->tile("Saldo ");
+    ASSERT_TRUE(tile->isEnabled());
+    QList<QPointer<QDialog>> abertos;
+    QStringList rotulos;
+    QObject::connect(janela.get(), &TFrm_Principal::telaAberta, janela.get(), [&](QWidget* tela) {
+        auto* d = qobject_cast<QDialog*>(tela);
+        ASSERT_NE(d, nullptr);
+        abertos.append(d);
+        QTimer::singleShot(0, d, [&, d] {
+            EXPECT_TRUE(d->isModal());
+            EXPECT_EQ(d->windowTitle().left(16), "Relatórios Saldo");
+            auto* l = d->findChild<QLabel*>("lblSaldo");
+            if (l && QTest::qWaitFor([l] { return l->text() != "Saldo Atual:"; }, 5000))
+                rotulos << l->text();
+            d->reject();
+        });
+    });
+    tile->click();
+    tile->click();
+    ASSERT_EQ(abertos.size(), 2);
+    // A company outside the credit list sees the whole difference.
+    EXPECT_EQ(rotulos, (QStringList{"Atual: 100,00", "Atual: 100,00"}));
+    EXPECT_TRUE(abertos[0].isNull() && abertos[1].isNull());  // each window is gone after use
+    EXPECT_TRUE(rec.registros().isEmpty()) << rec.textos().join("|").toStdString();
+}
+#endif
 
 // Exit: the companion is a script in the working directory that leaves a mark.
 class Saida : public Principal {
