@@ -45,8 +45,10 @@ const QString kPendente = QStringLiteral("(LOTE_WEB is null or LOTE_WEB = '' or 
 
 QString quoteMysql(const QString& nome) { return QLatin1Char('`') + nome + QLatin1Char('`'); }
 
-// Four-decimal money value as the exact decimal text the server stores.
-QString dinheiro(const Currency& c) { return QString::number(c.toDouble(), 'f', 4); }
+// Four-decimal money value as the exact decimal text the server stores. It is
+// the program's own text (digits, '.', '-'), carried as a QByteArray so the
+// row writer sends it as a numeric literal.
+QVariant dinheiro(const Currency& c) { return QByteArray::number(c.toDouble(), 'f', 4); }
 Currency moeda(const QVariant& v) { return v.isNull() ? Currency() : Currency::deDouble(v.toDouble()); }
 
 QVariant nulo() { return QVariant(QMetaType::fromType<QString>()); }
@@ -110,6 +112,9 @@ public:
         case QMetaType::Float:
             b_ += QByteArray::number(v.toDouble(), 'g', 17);
             return *this;
+        case QMetaType::QByteArray:
+            decimal(v.toByteArray());
+            return *this;
         default:
             texto(v.toString().toUtf8());
             return *this;
@@ -121,6 +126,19 @@ public:
     }
 
 private:
+    // A money value from dinheiro(); anything else is quoted like a text.
+    void decimal(const QByteArray& t) {
+        if (t.isEmpty()) {
+            texto(t);
+            return;
+        }
+        for (char c : t)
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) {
+                texto(t);
+                return;
+            }
+        b_ += t;
+    }
     void texto(const QByteArray& t) {
         const qsizetype ini = b_.size();
         b_.resize(ini + 2 * t.size() + 2);
