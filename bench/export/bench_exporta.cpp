@@ -199,49 +199,11 @@ int main(int argc, char** argv) {
         sqlLocal(dm, QStringLiteral("commit"));
     };
 
-    double segExport = 0, segCarimbo = 0, pico = 0;
-    bool ok = false;
-    {
-        Tdm dm(dirLocal);
-        Settings s;
-        RegistroProvisionamento reg;
-        reg.COPIA = QStringLiteral("BENCH1");
-        reg.EMPRESA = QStringLiteral("Distribuidora Escala Ltda");
-        reg.VENDEDOR = QStringLiteral("3");
-        reg.NOME_VEN = QStringLiteral("Vendedor Bench");
-        reg.SERVER_VEN = QStringLiteral("%1:%2").arg(c.host).arg(c.porta);
-        reg.BD_VEN = banco;
-        reg.BD_USER = usuario;
-        reg.BD_SENHA = senha;
-        if (!GravaDadosVendedor(dm, s, reg, QString()) || !BuscaDadosVendedor(dm, s))
-            falha(QStringLiteral("settings"));
-        preparaLocal(dm);
-        std::printf("Local: %d pending orders, %lld items\n\n", pedidos, qint64(pedidos) * porPedido);
-
-        StatusMudo status;
-        ExportacaoPedidos e(dm, s, status);
-        QElapsedTimer carimbo;
-        qint64 nsMarca = 0;
-        e.aoEtapa = [&](ExportacaoPedidos::Etapa et, int) {
-            if (et == ExportacaoPedidos::Etapa::LoteLembrado || et == ExportacaoPedidos::Etapa::ServidorConfirmado)
-                carimbo.restart();
-            if (et == ExportacaoPedidos::Etapa::PedidosMarcados)
-                nsMarca = carimbo.nsecsElapsed();
-        };
-        zeraPico();
-        QElapsedTimer relogio;
-        relogio.start();
-        ok = e.executa() == ExportacaoPedidos::Resultado::Confirmado;
-        segExport = double(relogio.nsecsElapsed()) / 1e9;
-        segCarimbo = double(nsMarca + carimbo.nsecsElapsed()) / 1e9;
-        pico = picoMiB();
-        if (!ok || e.pedidosEnviados() != pedidos)
-            falha(QStringLiteral("the export did not confirm its batch"));
-    }
-
     // ---- baseline: the same rows through the C API, multi-row INSERTs, one transaction
-    double segBase = 0;
-    {
+    // The server is measured before and after the export: it may still be
+    // settling after the load of the old rows, and both runs see that equally.
+    auto linhaDeBase = [&]() -> double {
+        double segBase = 0;
         MYSQL* h = mysql_init(nullptr);
         if (!mysql_real_connect(h, qPrintable(c.host), qPrintable(usuario), qPrintable(senha), qPrintable(banco),
                                 static_cast<unsigned int>(c.porta), nullptr, CLIENT_COMPRESS))
@@ -307,11 +269,64 @@ int main(int argc, char** argv) {
         exec("COMMIT");
         segBase = double(relogio.nsecsElapsed()) / 1e9;
         mysql_close(h);
+        return segBase;
+    };
+
+    {
+        Tdm dm(dirLocal);
+        Settings s;
+        RegistroProvisionamento reg;
+        reg.COPIA = QStringLiteral("BENCH1");
+        reg.EMPRESA = QStringLiteral("Distribuidora Escala Ltda");
+        reg.VENDEDOR = QStringLiteral("3");
+        reg.NOME_VEN = QStringLiteral("Vendedor Bench");
+        reg.SERVER_VEN = QStringLiteral("%1:%2").arg(c.host).arg(c.porta);
+        reg.BD_VEN = banco;
+        reg.BD_USER = usuario;
+        reg.BD_SENHA = senha;
+        if (!GravaDadosVendedor(dm, s, reg, QString()) || !BuscaDadosVendedor(dm, s))
+            falha(QStringLiteral("settings"));
+        preparaLocal(dm);
+        std::printf("Local: %d pending orders, %lld items\n\n", pedidos, qint64(pedidos) * porPedido);
     }
+    const double segBase1 = linhaDeBase();
+
+    double segExport = 0, segCarimbo = 0, pico = 0;
+    bool ok = false;
+    {
+        Tdm dm(dirLocal);
+        Settings s;
+        if (!BuscaDadosVendedor(dm, s))
+            falha(QStringLiteral("settings"));
+
+        StatusMudo status;
+        ExportacaoPedidos e(dm, s, status);
+        QElapsedTimer carimbo;
+        qint64 nsMarca = 0;
+        e.aoEtapa = [&](ExportacaoPedidos::Etapa et, int) {
+            if (et == ExportacaoPedidos::Etapa::LoteLembrado || et == ExportacaoPedidos::Etapa::ServidorConfirmado)
+                carimbo.restart();
+            if (et == ExportacaoPedidos::Etapa::PedidosMarcados)
+                nsMarca = carimbo.nsecsElapsed();
+        };
+        zeraPico();
+        QElapsedTimer relogio;
+        relogio.start();
+        ok = e.executa() == ExportacaoPedidos::Resultado::Confirmado;
+        segExport = double(relogio.nsecsElapsed()) / 1e9;
+        segCarimbo = double(nsMarca + carimbo.nsecsElapsed()) / 1e9;
+        pico = picoMiB();
+        if (!ok || e.pedidosEnviados() != pedidos)
+            falha(QStringLiteral("the export did not confirm its batch"));
+    }
+
+    const double segBase2 = linhaDeBase();
+    const double segBase = (segBase1 + segBase2) / 2;
 
     std::printf("Export of %d orders / %lld items (ExportaPedidos): %8.2f s\n", pedidos, qint64(pedidos) * porPedido,
                 segExport);
-    std::printf("Baseline: C API multi-row INSERTs, one transaction:  %8.2f s\n", segBase);
+    std::printf("Baseline: C API multi-row INSERTs, one transaction:  %8.2f s  (before %.2f s, after %.2f s)\n",
+                segBase, segBase1, segBase2);
     std::printf("Export / baseline:                                   %8.2f x  (target <= 1.5)\n", segExport / segBase);
     std::printf("Export peak memory (VmHWM):                          %8.1f MiB  (target < 128 MiB)\n", pico);
     std::printf("Confirmed local stamping (mark + confirm + commit):   %8.3f s  (target < 1 s)\n", segCarimbo);

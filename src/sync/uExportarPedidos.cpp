@@ -10,6 +10,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <mysql.h>
+
 #include "core/MessageService.h"
 #include "core/regras/Money.h"
 #include "data/SettingsService.h"
@@ -33,6 +35,9 @@ QString erroSql(const QSqlError& e) {
 }
 
 constexpr int kChaveDuplicada = 1062;  // ER_DUP_ENTRY
+// A statement is sent before it passes this size, well under the server's
+// default max_allowed_packet (16 MiB), whatever the remarks' length.
+constexpr qsizetype kBytesPorInsercao = 4 * 1024 * 1024;
 
 // Pending: no batch number yet. 0 counts as none (batch numbers start at 1),
 // as the order list counts it.
@@ -40,8 +45,10 @@ const QString kPendente = QStringLiteral("(LOTE_WEB is null or LOTE_WEB = '' or 
 
 QString quoteMysql(const QString& nome) { return QLatin1Char('`') + nome + QLatin1Char('`'); }
 
-// Four-decimal money value as the exact decimal text the server stores.
-QString dinheiro(const Currency& c) { return QString::number(c.toDouble(), 'f', 4); }
+// Four-decimal money value as the exact decimal text the server stores. It is
+// the program's own text (digits, '.', '-'), carried as a QByteArray so the
+// row writer sends it as a numeric literal.
+QVariant dinheiro(const Currency& c) { return QByteArray::number(c.toDouble(), 'f', 4); }
 Currency moeda(const QVariant& v) { return v.isNull() ? Currency() : Currency::deDouble(v.toDouble()); }
 
 QVariant nulo() { return QVariant(QMetaType::fromType<QString>()); }
@@ -60,20 +67,91 @@ QVariant inteiroOuNulo(const QVariant& v) {
     return ok ? QVariant(n) : nulo();
 }
 
-QString placeholders(int colunas, int linhas) {
-    QString uma = QStringLiteral("(");
-    for (int i = 0; i < colunas; ++i)
-        uma += i ? QStringLiteral(",?") : QStringLiteral("?");
-    uma += QLatin1Char(')');
-    QString r;
-    r.reserve((uma.size() + 1) * linhas);
-    for (int i = 0; i < linhas; ++i) {
-        if (i)
-            r += QLatin1Char(',');
-        r += uma;
-    }
-    return r;
+// conMysql's own MYSQL handle: the batch's rows go through the C API.
+MYSQL* handleMysql(const QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    // Qt names the type after the C struct ("st_mysql*") or the typedef.
+    if (!v.isValid() || (qstrcmp(v.typeName(), "MYSQL*") != 0 && qstrcmp(v.typeName(), "st_mysql*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL* const*>(v.constData());
 }
+
+// One row of a multi-row INSERT, "(v1,v2,...)".
+//
+// Values reach the server as literals escaped by the client library's own
+// mysql_real_escape_string, which knows the connection's character set and
+// the server's NO_BACKSLASH_ESCAPES mode, and every text sits inside quotes:
+// no value can end its literal, so this is as safe as a bound parameter. It
+// spares the driver's prepare/bind/execute per statement and the per-value
+// conversions, which cost several times the rows' own writing.
+class LinhaSql {
+public:
+    explicit LinhaSql(MYSQL* h) : h_(h) { b_ += '('; }
+    LinhaSql& operator<<(const QVariant& v) {
+        if (n_++)
+            b_ += ',';
+        if (v.isNull()) {
+            b_ += "NULL";
+            return *this;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            b_ += QByteArray::number(v.toLongLong());
+            return *this;
+        case QMetaType::Bool:
+            b_ += v.toBool() ? '1' : '0';
+            return *this;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            b_ += QByteArray::number(v.toDouble(), 'g', 17);
+            return *this;
+        case QMetaType::QByteArray:
+            decimal(v.toByteArray());
+            return *this;
+        default:
+            texto(v.toString().toUtf8());
+            return *this;
+        }
+    }
+    QByteArray fecha() {
+        b_ += ')';
+        return std::move(b_);
+    }
+
+private:
+    // A money value from dinheiro(); anything else is quoted like a text.
+    void decimal(const QByteArray& t) {
+        if (t.isEmpty()) {
+            texto(t);
+            return;
+        }
+        for (char c : t)
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) {
+                texto(t);
+                return;
+            }
+        b_ += t;
+    }
+    void texto(const QByteArray& t) {
+        const qsizetype ini = b_.size();
+        b_.resize(ini + 2 * t.size() + 2);
+        char* d = b_.data() + ini;
+        *d = '\'';
+        const unsigned long n = mysql_real_escape_string(h_, d + 1, t.constData(), static_cast<unsigned long>(t.size()));
+        d[n + 1] = '\'';
+        b_.resize(ini + qsizetype(n) + 2);
+    }
+    MYSQL* h_;
+    QByteArray b_;
+    int n_ = 0;
+};
 
 const QStringList kColunasPedidos = {
     QStringLiteral("codigo_ped"),  QStringLiteral("cod_cli"),     QStringLiteral("nome"),
@@ -293,40 +371,46 @@ void ExportacaoPedidos::CriaCamposPedidosWeb() {
 }
 
 void ExportacaoPedidos::insereLinhas(const QString& tabela, const QStringList& colunas,
-                                     const QList<QVariantList>& linhas, const QStringList& donos) {
+                                     const QList<QByteArray>& linhas, const QStringList& donos) {
     if (linhas.isEmpty())
         return;
-    QStringList nomes;
-    for (const QString& c : colunas)
-        nomes << quoteMysql(c);
-    const QString cabeca =
-        QStringLiteral("INSERT INTO ") + quoteMysql(tabela) + QStringLiteral(" (") + nomes.join(QLatin1Char(',')) +
-        QStringLiteral(") VALUES ");
-    QSqlDatabase web = dm_.conMysql();
-    QSqlQuery q(web);
-    if (!q.prepare(cabeca + placeholders(colunas.size(), linhas.size())))
-        throw ErroExportacao(erroSql(q.lastError()));
-    for (const QVariantList& l : linhas)
-        for (const QVariant& v : l)
-            q.addBindValue(v);
-    if (q.exec())
+    MYSQL* h = handleMysql(dm_.conMysql());
+    if (!h)
+        throw ErroExportacao(QStringLiteral("Conexão com o servidor indisponível"));
+    QByteArray cabeca = "INSERT INTO " + quoteMysql(tabela).toUtf8() + " (";
+    for (int i = 0; i < colunas.size(); ++i) {
+        if (i)
+            cabeca += ',';
+        cabeca += quoteMysql(colunas[i]).toUtf8();
+    }
+    cabeca += ") VALUES ";
+    qsizetype tamanho = cabeca.size();
+    for (const QByteArray& l : linhas)
+        tamanho += l.size() + 1;
+    QByteArray sql;
+    sql.reserve(tamanho);
+    sql += cabeca;
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (i)
+            sql += ',';
+        sql += linhas[i];
+    }
+    auto executa = [h](const QByteArray& texto) {
+        return mysql_real_query(h, texto.constData(), static_cast<unsigned long>(texto.size())) == 0;
+    };
+    if (executa(sql))
         return;
-    const QSqlError erro = q.lastError();
-    const QString razao = erroSql(erro);
-    const int codigo = erro.nativeErrorCode().toInt();
-    // Connection errors (client codes 2000+) name no row.
-    if (codigo >= 2000 || !web.isOpen())
+    const unsigned int codigo = mysql_errno(h);
+    const QString razao = QString::fromUtf8(mysql_error(h));
+    // Client errors (2000 and up: connection lost, server gone) name no row.
+    if (codigo >= 2000)
         throw ErroExportacao(razao);
     // The server refused the statement (InnoDB undid it): find the row, so
     // the message names the order the salesperson has to correct.
-    QSqlQuery um(web);
-    if (!um.prepare(cabeca + placeholders(colunas.size(), 1)))
-        throw ErroExportacao(razao);
     for (int i = 0; i < linhas.size(); ++i) {
-        for (const QVariant& v : linhas[i])
-            um.addBindValue(v);
-        if (!um.exec())
-            throw ErroExportacao(donos[i] + QStringLiteral(" recusado pelo servidor: ") + erroSql(um.lastError()));
+        if (!executa(cabeca + linhas[i]))
+            throw ErroExportacao(donos[i] + QStringLiteral(" recusado pelo servidor: ") +
+                                 QString::fromUtf8(mysql_error(h)));
     }
     throw ErroExportacao(razao);
 }
@@ -354,10 +438,15 @@ void ExportacaoPedidos::enviaPedidos() {
         mensagens().eShowMessage(QStringLiteral("InsereWebPedidos:") +
                                  QStringLiteral("Campos do documento ausentes na tabela PEDIDOS local"));
     const bool fpgto = s_.CFG_FPGTO == QLatin1String("S");
+    MYSQL* h = handleMysql(dm_.conMysql());
+    if (!h)
+        throw ErroExportacao(QStringLiteral("Conexão com o servidor indisponível"));
 
-    QList<QVariantList> linhas;
+    QList<QByteArray> linhas;
     QStringList donos;
+    qsizetype bytes = 0;
     auto descarrega = [&] {
+        bytes = 0;
         insereLinhas(QStringLiteral("pedidos"), colunasPedidosServidor_, linhas, donos);
         linhas.clear();
         donos.clear();
@@ -396,18 +485,18 @@ void ExportacaoPedidos::enviaPedidos() {
             v.insert(QStringLiteral("dt_nf_col"), dataHora(q.value(iDtNf)));
             v.insert(QStringLiteral("vr_nf_col"), dinheiro(moeda(q.value(iVrNf))));
         }
-        QVariantList linha;
-        linha.reserve(colunasPedidosServidor_.size());
+        LinhaSql linha(h);
         for (const QString& c : colunasPedidosServidor_)
             linha << v.value(c, nulo());
-        linhas << linha;
+        linhas << linha.fecha();
+        bytes += linhas.last().size();
         const QString dono = QStringLiteral("Pedido %1 (cliente %2 - %3)")
                                  .arg(codigo)
                                  .arg(q.value(iCli).toString(), q.value(iNome).toString().trimmed());
         donos << dono;
         nomesPedidos_.insert(codigo, dono);
         ++nPedidos_;
-        if (linhas.size() >= linhasPedidos_)
+        if (linhas.size() >= linhasPedidos_ || bytes >= kBytesPorInsercao)
             descarrega();
     }
     if (q.lastError().isValid())
@@ -434,10 +523,15 @@ void ExportacaoPedidos::enviaItens() {
     const bool recauchutadora =
         s_.CFG_TP_EMP == QLatin1String("9") && iMed >= 0 && iMod >= 0 && iDes >= 0 && iFogo >= 0;
     auto texto = [](const QVariant& v) { return v.isNull() ? nulo() : QVariant(v.toString()); };
+    MYSQL* h = handleMysql(dm_.conMysql());
+    if (!h)
+        throw ErroExportacao(QStringLiteral("Conexão com o servidor indisponível"));
 
-    QList<QVariantList> linhas;
+    QList<QByteArray> linhas;
     QStringList donos;
+    qsizetype bytes = 0;
     auto descarrega = [&] {
+        bytes = 0;
         insereLinhas(QStringLiteral("pedprod"), kColunasItens, linhas, donos);
         linhas.clear();
         donos.clear();
@@ -445,8 +539,7 @@ void ExportacaoPedidos::enviaItens() {
     };
     while (q.next()) {
         const qint64 pedido = q.value(iPed).toLongLong();
-        QVariantList l;
-        l.reserve(kColunasItens.size());
+        LinhaSql l(h);
         l << nulo() << pedido << texto(q.value(iPro)) << dinheiro(moeda(q.value(iQt)))
           << dinheiro(moeda(q.value(iUnit))) << dinheiro(moeda(q.value(iVen))) << dinheiro(moeda(q.value(iDesc)))
           << dinheiro(moeda(q.value(iDescP))) << dinheiro(moeda(q.value(iAcreP))) << dinheiro(moeda(q.value(iAcre)))
@@ -457,11 +550,12 @@ void ExportacaoPedidos::enviaItens() {
         else
             l << nulo() << nulo() << nulo() << nulo();
         l << nulo() << texto(q.value(iCompl));
-        linhas << l;
+        linhas << l.fecha();
+        bytes += linhas.last().size();
         donos << QStringLiteral("Item do ") +
                      nomesPedidos_.value(pedido, QStringLiteral("Pedido %1").arg(pedido));
         ++nItens_;
-        if (linhas.size() >= linhasItens_)
+        if (linhas.size() >= linhasItens_ || bytes >= kBytesPorInsercao)
             descarrega();
     }
     if (q.lastError().isValid())
@@ -517,24 +611,35 @@ bool ExportacaoPedidos::ReconciliaLotesPendentes() {
         Transacao t(lite);
         if (!t.ativa())
             throw ErroExportacao(t.erro());
-        QSqlQuery up(lite), ui(lite), del(lite);
-        up.prepare(QStringLiteral("UPDATE PEDIDOS set LOTE_WEB = ?, STATUS_PED = 'S' where CODIGO_PED = ? and ") +
-                   kPendente);
-        ui.prepare(QStringLiteral("UPDATE PEDPROD set LOTE_WEB = ? where CODIGO_PED = ? and ") + kPendente);
-        int marcados = 0;
+        // The batch's order numbers go to a temporary table so that two
+        // set updates stamp them, whatever the batch's size.
+        QSqlQuery tmp(lite), up(lite), ui(lite), del(lite);
+        if (!tmp.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS LOTE_CONFIRMADO (CODIGO_PED INTEGER PRIMARY KEY)")) ||
+            !tmp.exec(QStringLiteral("DELETE FROM temp.LOTE_CONFIRMADO")))
+            throw ErroExportacao(erroSql(tmp.lastError()));
+        if (!tmp.prepare(QStringLiteral("INSERT OR IGNORE INTO temp.LOTE_CONFIRMADO (CODIGO_PED) VALUES (?)")))
+            throw ErroExportacao(erroSql(tmp.lastError()));
         for (qint64 pedido : pedidos) {
-            up.addBindValue(lote);
-            up.addBindValue(pedido);
-            if (!up.exec())
-                throw ErroExportacao(erroSql(up.lastError()));
-            if (up.numRowsAffected() <= 0)
-                continue;
-            ++marcados;
-            ui.addBindValue(lote);
-            ui.addBindValue(pedido);
-            if (!ui.exec())
-                throw ErroExportacao(erroSql(ui.lastError()));
+            tmp.addBindValue(pedido);
+            if (!tmp.exec())
+                throw ErroExportacao(erroSql(tmp.lastError()));
         }
+        // Items first: only those of orders still pending, which the next
+        // statement stamps.
+        ui.prepare(QStringLiteral("UPDATE PEDPROD set LOTE_WEB = ? where ") + kPendente +
+                   QStringLiteral(" and CODIGO_PED in (select CODIGO_PED from temp.LOTE_CONFIRMADO)"
+                                  " and CODIGO_PED in (select CODIGO_PED from PEDIDOS where ") +
+                   kPendente + QStringLiteral(")"));
+        ui.addBindValue(lote);
+        if (!ui.exec())
+            throw ErroExportacao(erroSql(ui.lastError()));
+        up.prepare(QStringLiteral("UPDATE PEDIDOS set LOTE_WEB = ?, STATUS_PED = 'S' where ") + kPendente +
+                   QStringLiteral(" and CODIGO_PED in (select CODIGO_PED from temp.LOTE_CONFIRMADO)"));
+        up.addBindValue(lote);
+        if (!up.exec())
+            throw ErroExportacao(erroSql(up.lastError()));
+        const int marcados = qMax(0, up.numRowsAffected());
+        tmp.exec(QStringLiteral("DELETE FROM temp.LOTE_CONFIRMADO"));
         del.prepare(QStringLiteral("delete from LOTE_ENVIO where COD_LOTE = ?"));
         del.addBindValue(lote);
         if (!del.exec())
@@ -614,6 +719,13 @@ ExportacaoPedidos::Resultado ExportacaoPedidos::executa() {
         // ALTER TABLE commits on its own: before the batch's transaction.
         CriaCamposPedidosWeb();
 
+        // The rows are written as UTF-8 text; the driver normally opens the
+        // connection so, but its fallback for old servers would not.
+        if (MYSQL* h = handleMysql(web)) {
+            const char* cs = mysql_character_set_name(h);
+            if ((!cs || qstrncmp(cs, "utf8", 4) != 0) && mysql_set_character_set(h, "utf8mb4") != 0)
+                throw ErroExportacao(QString::fromUtf8(mysql_error(h)));
+        }
         if (!web.transaction())
             throw ErroExportacao(erroSql(web.lastError()));
         transacaoWeb = true;

@@ -86,7 +86,7 @@ private:
     bool lembraLote();
     void enviaPedidos();
     void enviaItens();
-    void insereLinhas(const QString& tabela, const QStringList& colunas, const QList<QVariantList>& linhas,
+    void insereLinhas(const QString& tabela, const QStringList& colunas, const QList<QByteArray>& linhas,
                       const QStringList& donos);
     void etapa(Etapa e, int n = 0) {
         if (aoEtapa)
@@ -101,8 +101,8 @@ private:
     int nItens_ = 0;
     int nReconciliados_ = 0;
     int nPendentes_ = 0;
-    int linhasPedidos_ = 200;
-    int linhasItens_ = 500;
+    int linhasPedidos_ = 1000;
+    int linhasItens_ = 1000;
     MapasLote mapas_;
     QStringList colunasPedidosServidor_;
     // Order number -> "number (client)" for messages naming a refused row.

@@ -14,8 +14,10 @@ AmbienteExportacao::AmbienteExportacao(const CoordsServidor& c, int vendedor) : 
     BuscaDadosVendedor(*dm, s);
 }
 
-void AmbienteExportacao::pedido(const PedidoTeste& p) {
-    QSqlQuery q(dm->conLite());
+void AmbienteExportacao::pedido(const PedidoTeste& p) { gravaPedidoTeste(*dm, p); }
+
+void gravaPedidoTeste(Tdm& dm, const PedidoTeste& p) {
+    QSqlQuery q(dm.conLite());
     q.prepare(QStringLiteral(
         "insert into PEDIDOS (CODIGO_PED, DATA_PED, TIPO_PED, CDCLI_PED, CDCPG_PED, VRTOT_PED, VRENT_PED, VR_DESC, "
         "VR_ACRE, COD_TM_PED, CODDOC_PED, COD_VE_PED, FORM_PGTO, COD_MAPA, NOME, OBS_PED, STATUS_PED, LOTE_WEB) "
@@ -36,7 +38,7 @@ void AmbienteExportacao::pedido(const PedidoTeste& p) {
     if (!q.exec())
         throw std::runtime_error(q.lastError().text().toStdString());
     for (int k = 1; k <= p.itens; ++k) {
-        QSqlQuery i(dm->conLite());
+        QSqlQuery i(dm.conLite());
         i.prepare(QStringLiteral(
             "insert into PEDPROD (CODIGO, CODIGO_PED, CODPRO_PED, DESCRICAO_PED, QTDE_PED, VRUNIT_PED, PRVEN_PED, "
             "DESC_P_PED, DESC_PED, ACREC_P_PED, ACREC_PED, VR_TOTA_PED, COMPL_PED, LOTE_WEB) "

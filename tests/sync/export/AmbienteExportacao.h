@@ -24,6 +24,10 @@ struct PedidoTeste {
     int vendedor = 3;
 };
 
+// Writes the order and its items into a local database, as the order screen
+// leaves them (item k: product 1000+k, 2 x 12,5).
+void gravaPedidoTeste(Tdm& dm, const PedidoTeste& p);
+
 class AmbienteExportacao : public AmbienteImportacao {
 public:
     explicit AmbienteExportacao(const CoordsServidor& c, int vendedor = 3);

@@ -1,6 +1,8 @@
 // The export of pending orders against a real MariaDB server: what lands on
 // the server, column by column; what the local orders carry afterwards; and
 // the batch rules (numbering, map codes, nothing pending, sent orders).
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 #include "AmbienteExportacao.h"
@@ -112,6 +114,57 @@ TEST_F(Exportacao, TextsWithQuotesAccentsAndSemicolonsArriveUnchanged) {
     EXPECT_EQ(amb->servidorColuna("SELECT nome FROM pedidos ORDER BY CAST(no_dav AS UNSIGNED)"), nomes);
     EXPECT_EQ(amb->servidorColuna("SELECT OBS_PVE FROM pedidos ORDER BY CAST(no_dav AS UNSIGNED)"),
               amb->coluna("select OBS_PED from PEDIDOS order by CODIGO_PED"));
+}
+
+// Texts are escaped by the client library for the session: a server that
+// takes backslashes literally (NO_BACKSLASH_ESCAPES) must get the same texts.
+TEST_F(Exportacao, BackslashesAndFourByteCharactersArriveUnchangedInEitherEscapingMode) {
+    const QStringList nomes = {QStringLiteral("C:\\pasta\\nova"), QStringLiteral("barra no fim \\"),
+                               QStringLiteral("\\' aspas já escapadas \\\\'"), QStringLiteral("tab\tlinha\nfim 😀")};
+    struct Caso {
+        bool semBarra;
+        QString modo;
+    };
+    const Caso casos[] = {{false, QString()}, {true, QStringLiteral("NO_BACKSLASH_ESCAPES")}};
+    qint64 codigo = 0;
+    for (const Caso& c : casos) {
+        for (const QString& n : nomes) {
+            PedidoTeste p;
+            p.codigo = ++codigo;
+            p.nome = n;
+            p.obs = n + n;
+            p.itens = 1;
+            amb->pedido(p);
+        }
+        QString modoVisto;
+        ASSERT_EQ(amb->exporta([&](ExportacaoPedidos& e) {
+                      e.aoEtapa = [&](ExportacaoPedidos::Etapa et, int) {
+                          if (et != ExportacaoPedidos::Etapa::LoteCriado)
+                              return;
+                          QSqlQuery q(amb->dm->conMysql());
+                          if (c.semBarra)
+                              q.exec(QStringLiteral(
+                                  "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+                          if (q.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) && q.next())
+                              modoVisto = q.value(0).toString();
+                      };
+                  }),
+                  R::Confirmado)
+            << qPrintable(junta(amb->msgs.textos()));
+        EXPECT_EQ(modoVisto.contains(QStringLiteral("NO_BACKSLASH_ESCAPES")), c.semBarra) << qPrintable(modoVisto);
+        const QString lote = amb->valor(QStringLiteral("select max(LOTE_WEB) from PEDIDOS"));
+        EXPECT_EQ(amb->servidorColuna(QStringLiteral("SELECT nome FROM pedidos WHERE NO_LOTE = %1 "
+                                                     "ORDER BY CAST(no_dav AS UNSIGNED)")
+                                          .arg(lote)),
+                  nomes)
+            << qPrintable(c.modo);
+        EXPECT_EQ(amb->servidorColuna(QStringLiteral("SELECT OBS_PVE FROM pedidos WHERE NO_LOTE = %1 "
+                                                     "ORDER BY CAST(no_dav AS UNSIGNED)")
+                                          .arg(lote)),
+                  amb->coluna(QStringLiteral("select OBS_PED from PEDIDOS where LOTE_WEB = %1 order by CODIGO_PED")
+                                  .arg(lote)))
+            << qPrintable(c.modo);
+    }
 }
 
 TEST_F(Exportacao, MissingOptionalServerColumnsAreAddedAndTheBatchGoesThrough) {
