@@ -23,80 +23,17 @@
 #include <mysql.h>
 #include <sqlite3.h>
 
+#include "ApoioServidor.h"
 #include "core/MessageService.h"
 #include "data/SettingsService.h"
 #include "data/sdm.h"
 #include "sync/uImportaRegistros.h"
 
 using namespace tv;
+using namespace tv::bench;
 
 namespace {
 
-[[noreturn]] void falha(const QString& t) {
-    std::fprintf(stderr, "bench_importa: %s\n", qPrintable(t));
-    std::exit(1);
-}
-
-QString fonte() { return QStringLiteral(TARVELLE_SOURCE_DIR); }
-
-struct Coords {
-    QString host, socket, usuario, senha;
-    int porta = 0;
-};
-
-Coords leCoords(const QString& arquivo) {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        falha(QStringLiteral("no coordinates in %1").arg(arquivo));
-    Coords c;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString l = in.readLine();
-        const QString k = l.section(QLatin1Char('='), 0, 0), v = l.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("TV_MARIADB_HOST")) c.host = v;
-        if (k == QLatin1String("TV_MARIADB_PORT")) c.porta = v.toInt();
-        if (k == QLatin1String("TV_MARIADB_SOCKET")) c.socket = v;
-        if (k == QLatin1String("TV_MARIADB_ADMIN_USER")) c.usuario = v;
-        if (k == QLatin1String("TV_MARIADB_ADMIN_PASSWORD")) c.senha = v;
-    }
-    return c;
-}
-
-int roda(const QString& prog, const QStringList& args, const QString& entrada = QString(),
-         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(), QString* saida = nullptr) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    if (!entrada.isEmpty())
-        p.setStandardInputFile(entrada);
-    if (!saida)
-        p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(prog, args);
-    if (!p.waitForFinished(-1))
-        return -1;
-    if (saida)
-        *saida = QString::fromUtf8(p.readAllStandardOutput());
-    if (p.exitCode() != 0)
-        std::fprintf(stderr, "%s", p.readAllStandardError().constData());
-    return p.exitCode();
-}
-
-// Peak resident memory since the last reset (Linux: VmHWM, reset through clear_refs).
-void zeraPico() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-double picoMiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
-
-// Status of the run: one line per step with its time.
 class StatusCronometrado : public StatusSincronismo {
 public:
     void AtivaCirculoProcessando(const QString& t) override { passo(t); }
