@@ -25,8 +25,9 @@ struct GanchosItem {
     // Order discount value exit rule, re-applied after the items change (the
     // percentage rule is GanchosPedido::regraPercDescPed).
     std::function<void()> regraDescontoPedido;
-    // Credit movements of a new item before it is written (credit-feature companies).
-    std::function<void(ItemPedido&)> movimentaCredito;
+    // Credit movements of a new item before it is written (credit-feature
+    // companies); false refuses the add (the balance could not be moved).
+    std::function<bool(ItemPedido&)> movimentaCredito;
     // Recompute the credit balance after a change or a delete.
     std::function<void()> recalculaCredito;
 };

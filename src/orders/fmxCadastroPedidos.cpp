@@ -29,6 +29,7 @@
 #include "core/Shell.h"
 #include "core/regras/NumberFormat.h"
 #include "core/regras/uMetodosUteis.h"
+#include "data/SaldoRepositorio.h"
 #include "data/sdm.h"
 #include "grid/Grade.h"
 #include "orders/EdicaoPedido.h"
@@ -95,6 +96,7 @@ TfrmCadPedidos::TfrmCadPedidos(Shell& shell, QWidget* parent) : QDialog(parent),
     montaTela();
     montaItensPedido();
     montaCabecalho();
+    montaSaldo();
     FormCreate();
     // Every key of the window passes FormKeyDown before its field sees it.
     for (QWidget* w : findChildren<QWidget*>())
@@ -257,23 +259,12 @@ QWidget* TfrmCadPedidos::montaDados() {
     g->addWidget(edit("EdtNome"), r, 5, 1, 3);
     ++r;
 
-    // Copy of the client's last order, and the credit of the credit-feature companies.
+    // Copy of the client's last order.
     auto* hdup = new QHBoxLayout;
     hdup->addWidget(imagem(this, QStringLiteral("Copiar"), QStringLiteral("imgDuplicar")));
     hdup->addWidget(label("lbl2_DescBuscaUltPedido", QStringLiteral("Busca  Produtos do Último Pedido")));
     hdup->addStretch(1);
     g->addLayout(hdup, r, 0, 1, 4);
-    auto* lytCredito = new QWidget(this);
-    lytCredito->setObjectName(QStringLiteral("lytCredito"));
-    auto* hc = new QHBoxLayout(lytCredito);
-    hc->setContentsMargins(0, 0, 0, 0);
-    hc->addWidget(imagem(this, QStringLiteral("*"), QStringLiteral("imgAsterisco")));
-    hc->addWidget(label("lblValorCredito", QStringLiteral("Valor Crédito:")));
-    auto* edtVrCredito = edit("edtVrCredito");
-    edtVrCredito->setReadOnly(true);
-    hc->addWidget(edtVrCredito);
-    hc->addWidget(botaoRetangulo(this, QStringLiteral("Calcular"), QStringLiteral("btnConsultarSaldo"), kCorBarraPadrao));
-    g->addWidget(lytCredito, r, 4, 1, 4);
     ++r;
     g->setRowStretch(r, 1);
 
@@ -476,6 +467,7 @@ QWidget* TfrmCadPedidos::montaProdutos() {
     fv.setBold(true);
     lblValorTotal->setFont(fv);
     g->addWidget(lblValorTotal, r, 1);
+    g->addWidget(montaLinhaCredito(), r, 2, 1, 4);
     ++r;
     g->setRowStretch(r, 1);
     ++r;

@@ -31,6 +31,7 @@ class EdicaoPedido;
 class Grade;
 class GradeModelo;
 class ListaProdutos;
+class SaldoRepositorio;
 class Shell;
 class TfrmPesquisaCli;
 
@@ -164,6 +165,17 @@ public:
     TfrmPesquisaCli* pesquisaCliente() { return pesquisaCli_; }
     // Today for the recent-order warning; the clock unless set.
     QDate hojeCabecalho;
+    // ---- Credit balance and copy of the last order (fmxCadastroPedidos_Saldo.cpp) ----
+    // The salesperson's credit balance: kept for the whole run, moved by each
+    // added item and replaced by each recomputation.
+    Currency saldoAcre;
+    // saldoAcre := the stored orders (without the order on the screen, whose
+    // items count once) plus the items on the screen, the item open in the
+    // editor for a change left out. False (saldoAcre kept) with the reason.
+    bool calculaSaldoCredito(QString* erro);
+    void btnConsultarSaldoClick();
+    void imgAsteriscoClick();
+    void imgDuplicarClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -246,6 +258,12 @@ private:
     bool setaNaLista_ = false;
     TfrmPesquisaCli* pesquisaCli_ = nullptr;
     bool saindoCampo_ = false;   // an exit handler is running
+
+    // Credit balance (fmxCadastroPedidos_Saldo.cpp).
+    void montaSaldo();
+    QWidget* montaLinhaCredito();
+    bool movimentaCredito();
+    std::unique_ptr<SaldoRepositorio> saldoRepo_;
 };
 
 }  // namespace tv

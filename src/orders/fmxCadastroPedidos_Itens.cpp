@@ -405,8 +405,7 @@ void TfrmCadPedidos::LimpaCamposItens() {
         le("edtDescontoProdutoPerc")->setText(QStringLiteral("0,0000"));
         le("edtAcrecimoProdutoPerc")->setText(QStringLiteral("0,0000"));
         le("edtComplementoProduto")->clear();
-        if (auto* credito = le("edtVrCreditoProduto"))
-            credito->clear();
+        le("edtVrCredito")->clear();
         le("edtVirtualUnid")->setText(QStringLiteral("1,00"));
         cod->setEnabled(true);
         btnADDProduto_->show();
@@ -580,8 +579,8 @@ void TfrmCadPedidos::btnADDProdutoClick() {
     if (!verificaProduto(codigo, true))
         return;
     ItemPedido item = itemDoEditor();
-    if (copiaFoca && ganchosItem_.movimentaCredito)
-        ganchosItem_.movimentaCredito(item);
+    if (copiaFoca && ganchosItem_.movimentaCredito && !ganchosItem_.movimentaCredito(item))
+        return;
     edicao_->modelo().adicionaItem(std::move(item));
     if (ganchos_.calculaTotalPedido)
         ganchos_.calculaTotalPedido();

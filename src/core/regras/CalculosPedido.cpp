@@ -177,7 +177,6 @@ Currency cortaReal2(double v) { return cut2(v); }
 Currency arredondaReal2(double v) { return r2(v); }
 Currency arredondaReal4(double v) { return r4(v); }
 
-Currency SaldoCreditoAtual() { return Currency(); }
 
 // ---- Item pricing ----------------------------------------------------------
 

@@ -84,9 +84,10 @@ Currency arredondaReal4(double v);
 
 // ---- Credit balance --------------------------------------------------------
 
-// The salesperson's credit balance (saldoAcre). Kept at 0 until the balance
-// subsystem lands: with it the discount beyond a product's maximum stays
-// refused for the credit-feature companies.
+// The salesperson's credit balance (saldoAcre) as the order screen keeps it:
+// the allowance of a discount beyond a product's maximum. 0 while no source
+// is installed (defineFonteSaldoCredito in SaldoCredito.h, set by the screen,
+// so these rules stay free of SQL and widgets).
 Currency SaldoCreditoAtual();
 
 // ---- Item pricing ----------------------------------------------------------

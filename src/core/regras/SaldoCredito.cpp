@@ -1,5 +1,7 @@
 #include "core/regras/SaldoCredito.h"
 
+#include <utility>
+
 #include "core/regras/NumberFormat.h"
 #include "core/regras/uMetodosUteis.h"
 
@@ -67,6 +69,20 @@ Currency movimentoInclusao(Currency saldo, const InclusaoItem& i) {
     if (i.acrescimo > Currency())
         saldo += (i.acrescimo - i.descontoValor) * kTaxaCredito;
     return saldo;
+}
+
+namespace {
+std::function<Currency()>& fonteSaldoCredito() {
+    static std::function<Currency()> f;
+    return f;
+}
+}  // namespace
+
+void defineFonteSaldoCredito(std::function<Currency()> fonte) { fonteSaldoCredito() = std::move(fonte); }
+
+Currency SaldoCreditoAtual() {
+    const auto& f = fonteSaldoCredito();
+    return f ? f() : Currency();
 }
 
 QString textoValorCredito(Currency saldo) {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -92,6 +93,11 @@ struct InclusaoItem {
 //  - Vu above Vt earns (Vu − Vt) × 0,15;
 //  - a surcharge above 0 earns (S − D) × 0,15.
 Currency movimentoInclusao(Currency saldo, const InclusaoItem& i);
+
+// The balance the pricing rules read (SaldoCreditoAtual() of CalculosPedido):
+// the order screen installs its source; an empty function gives 0 again.
+void defineFonteSaldoCredito(std::function<Currency()> fonte);
+Currency SaldoCreditoAtual();
 
 // What "Calcular" shows: the balance as an amount when above 0, else "0,00".
 QString textoValorCredito(Currency saldo);
