@@ -517,7 +517,7 @@ void TfrmCadPedidos::reaplicaDescontoPedido() {
 ItemPedido TfrmCadPedidos::itemDoEditor() const {
     auto le = [this](const char* n) { return findChild<QLineEdit*>(QString::fromLatin1(n))->text(); };
     auto lb = [this](const char* n) { return findChild<QLabel*>(QString::fromLatin1(n))->text(); };
-    CamposItem c;
+    TextosEditorItem c;
     c.codigo = le("edtCodigoProduto");
     c.descricao = lb("lblDescricaoProduto");
     c.unidade = lb("lblUnidade");
