@@ -1059,6 +1059,35 @@ bool ImportacaoRegistros::executa() {
         for (const QString& t : limpar)
             ibExcluidadosBD(dm_, t);  // a failing delete is ignored
 
+        // The indexes of the refilled tables are built again once every row
+        // is in: one build over the loaded rows costs less than keeping them
+        // up to date row by row. Inside the transaction, so a rollback brings
+        // them back as they were.
+        QList<QPair<QString, QString>> indices;  // name, CREATE statement
+        {
+            QStringList marcas;
+            QSqlQuery q(lite);
+            for (qsizetype i = 0; i < limpar.size(); ++i)
+                marcas << QStringLiteral("?");
+            q.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"
+                                     " AND lower(tbl_name) IN (%1)")
+                          .arg(marcas.join(QLatin1Char(','))));
+            for (const QString& t : limpar)
+                q.addBindValue(t.toLower());
+            if (q.exec())
+                while (q.next())
+                    indices.append({q.value(0).toString(), q.value(1).toString()});
+            for (const auto& [nome, sql] : indices) {
+                QSqlQuery d(lite);
+                QString n = nome;
+                n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                if (!d.exec(QStringLiteral("DROP INDEX \"%1\"").arg(n))) {
+                    contaErro();
+                    mensagens().eShowMessage(textoErroDm(erroSql(d.lastError())));
+                }
+            }
+        }
+
         ImportaDadossis();
         BuscaDadosVendedor(dm_, s_);
 
@@ -1101,6 +1130,15 @@ bool ImportacaoRegistros::executa() {
                 if (segue())
                     ImportaWebTabela(QLatin1String(t));
         }
+
+        if (ierros_ == 0 && !servidorPerdido_)
+            for (const auto& [nome, sql] : indices) {
+                QSqlQuery c(lite);
+                if (!c.exec(sql)) {
+                    contaErro();
+                    mensagens().eShowMessage(textoErroDm(erroSql(c.lastError())));
+                }
+            }
 
         if (ierros_ > 0 || servidorPerdido_) {
             status_.AtivaCirculoErro(QString());

@@ -105,7 +105,17 @@ TEST_F(Importacao, ConnectionUsesCompressionAndKeepsTheLocalDatabaseOpen) {
 }
 
 TEST_F(Importacao, ASecondImportReplacesRatherThanAdds) {
+    const QString indices = QStringLiteral(
+        "select group_concat(name || ':' || sql, ' | ') from (select name, sql from sqlite_master"
+        " where type = 'index' and sql is not null order by name)");
+    const QString antes = amb->valor(indices);
+    ASSERT_TRUE(antes.contains(QStringLiteral("SIESTTP_CODCAD_TP_IDX")));
     ASSERT_TRUE(amb->importa());
+    // The refilled tables get their indexes back, the same ones.
+    EXPECT_EQ(amb->valor(indices), antes);
+    EXPECT_EQ(amb->valor(QStringLiteral("select count(*) from CLIENTES indexed by CLIENTES_FANT_CLI_IDX"
+                                        " where FANT_CLI > ''")),
+              amb->valor(QStringLiteral("select count(*) from CLIENTES where FANT_CLI > ''")));
     amb->banco.executa(QStringLiteral("DELETE FROM clientes WHERE CODIGO_CLI = 10; "
                                       "UPDATE SIESTROT SET NOME_ROT = 'Rota 1 - Nova' WHERE CODIGO_ROT = 1;"));
     ASSERT_TRUE(amb->importa()) << qPrintable(junta(amb->msgs.textos()));
