@@ -145,7 +145,7 @@ TEST(AcrescimoNaAlteracao, LidoComoNumeroComMilhares) {
 }
 
 TEST(ValoresDoEditor, ColunasDoAdd) {
-    CamposItem c;
+    TextosItem c;
     c.codigo = " 1010 ";
     c.descricao = "ARROZ";
     c.unidade = "KG";
