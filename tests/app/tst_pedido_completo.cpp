@@ -245,7 +245,7 @@ protected:
 
     // The credit-feature company on the product's own prices: a fractional
     // product, one in boxes and one with a discount and a surcharge.
-    void tomaPedidoCredito() {
+    void tomaPedidoCredito(bool salva = true) {
         cliente();
         EXPECT_TRUE(t()->copiaFoca);
         fracionado();
@@ -276,7 +276,8 @@ protected:
         EXPECT_EQ(legenda("lbVrTotalPedido"), "R$: 528,35");
         // Product prices offer no order discount row.
         EXPECT_TRUE(w("lytDescontoPedido")->isHidden());
-        clica("img_salvar");
+        if (salva)
+            clica("img_salvar");
     }
 
     WorkDir dir;
@@ -419,6 +420,35 @@ TEST_F(PedidoCompleto, AlteraItemEExcluiOutroDoPedidoGravado) {
               (QStringList{"CODIGO=1|CODPRO_PED=1020|QTDE_PED=4|VR_TOTA_PED=32",
                            "CODIGO=3|CODPRO_PED=1010|QTDE_PED=3|VR_TOTA_PED=28.35"}));
     EXPECT_EQ(lista->pedidoAtual(), std::optional<int>(1));
+}
+
+// A save that fails keeps the screen open with its order; saving again
+// stores the header once and every item once.
+TEST_F(PedidoCompleto, SalvarQueFalhouPodeSerRepetido) {
+    configura(false);
+    exec("create table trava (x integer)");
+    exec("insert into trava values (1)");
+    exec("create trigger falha before insert on PEDPROD when exists (select 1 from trava)"
+         " begin select raise(abort, 'disco cheio'); end");
+    TFrm_PedidoAntigo* lista = abreLista();
+    ASSERT_NE(lista, nullptr);
+    naTela([&] { lista->findChild<QPushButton*>("btnIncluir")->click(); }, [&] {
+        tomaPedidoCredito(false);
+        rec.limpa();
+        clica("img_salvar");
+        EXPECT_TRUE(t()->isVisible());
+        EXPECT_TRUE(rec.contem("Situação Atípica")) << rec.textos().join(" | ").toStdString();
+        EXPECT_TRUE(rec.contem("disco cheio"));
+        // The cause goes away (on the screen's own connection); save again.
+        exec("delete from trava");
+        rec.limpa();
+        clica("img_salvar");
+        EXPECT_FALSE(t()->isVisible());
+        EXPECT_FALSE(rec.contem("Atípica")) << rec.textos().join(" | ").toStdString();
+    });
+    EXPECT_EQ(linhas("select CODIGO_PED, VRTOT_PED from PEDIDOS"), (QStringList{"CODIGO_PED=1|VRTOT_PED=528.35"}));
+    EXPECT_EQ(linhas("select CODIGO, CODPRO_PED from PEDPROD order by CODIGO"),
+              (QStringList{"CODIGO=1|CODPRO_PED=1020", "CODIGO=2|CODPRO_PED=1030", "CODIGO=3|CODPRO_PED=1010"}));
 }
 
 TEST_F(PedidoCompleto, CancelarPedidoNovoNaoMudaNada) {
