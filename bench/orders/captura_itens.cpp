@@ -1,7 +1,8 @@
 // Renders the item pages of the order screen with demo data to PNGs:
-//   captura_itens <itens.png> <editor.png> <lista.png> <filtros.png>
+//   captura_itens <itens.png> <editor.png> <lista.png> <filtros.png> [item.png]
 // The "Itens" grid of a new order, the item editor with a product loaded,
-// the product lookup and its group filter.
+// the product lookup and its group filter; then an item priced with a
+// quantity, a surcharge and a discount.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -12,6 +13,7 @@
 #include "ShellTeste.h"
 #include "core/MessageService.h"
 #include "grid/GradeModelo.h"
+#include "core/regras/RegrasPedido.h"
 #include "orders/fmxCadastroPedidos.h"
 
 using namespace tv;
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
     t.setWindowState(Qt::WindowNoState);
     t.resize(1280, 800);
     t.PermiteVenda = true;
+    // A client is chosen before products are priced.
+    t.findChild<QLineEdit*>(QStringLiteral("edtCliente"))->setText(QStringLiteral("10"));
     auto* codigo = t.findChild<QLineEdit*>(QStringLiteral("edtCodigoProduto"));
     for (const char* c : {"1010", "3030"}) {
         t.imgIncluirProdClick();
@@ -94,6 +98,21 @@ int main(int argc, char** argv) {
     t.uqGrupos()->setData(t.uqGrupos()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     if (!grava(t, argv[4]))
         return 1;
+    if (argc > 5) {
+        // The item editor as the salesperson leaves it: 6 packs, 5 % surcharge, 10 % off.
+        t.imgIncluirProdClick();
+        codigo->setText(QStringLiteral("4040"));
+        t.edtCodigoProdutoExit();
+        auto campo = [&](const char* nome, const char* texto, CampoPedido c) {
+            t.findChild<QLineEdit*>(QString::fromLatin1(nome))->setText(QString::fromLatin1(texto));
+            t.ganchosItem().saiCampo(c);
+        };
+        campo("edtQuantidade", "6", CampoPedido::Quantidade);
+        campo("edtAcrecimoProdutoPerc", "5", CampoPedido::AcrecimoProdutoPerc);
+        campo("edtDescontoProdutoPerc", "10", CampoPedido::DescontoProdutoPerc);
+        if (!grava(t, argv[5]))
+            return 1;
+    }
     t.CancelaTransacao();
     return 0;
 }

@@ -97,6 +97,7 @@ TfrmCadPedidos::TfrmCadPedidos(Shell& shell, QWidget* parent) : QDialog(parent),
     montaItensPedido();
     montaCabecalho();
     montaSaldo();
+    montaValores();
     FormCreate();
     // Every key of the window passes FormKeyDown before its field sees it.
     for (QWidget* w : findChildren<QWidget*>())

@@ -161,6 +161,13 @@ public:
     void edtValor_NF_ColExit();
     void edtValorEntrada2Exit();
     void edtTaxaComissaoPedido2Exit();
+    // ---- Amounts and saving (fmxCadastroPedidos_Valores.cpp) ----
+    // Items total, order total, volume and their labels.
+    void CalculaTotalPedido();
+    // Finishes a discount being typed, then saves.
+    void img_SalvarClick();
+    // Checks, writes, commits and backs up; true when the screen ended with OK.
+    bool btnSalvar();
     // The client lookup of this run (created on first use).
     TfrmPesquisaCli* pesquisaCliente() { return pesquisaCli_; }
     // Today for the recent-order warning; the clock unless set.
@@ -203,6 +210,7 @@ private:
     QLineEdit* edit(const char* nome);
     QLabel* label(const char* nome, const QString& texto = {});
     void montaCabecalho();
+    void montaValores();
     void listaGeral(const char* colDescricao, const char* colCodigo, const char* nmtabela, const char* campo,
                     const std::function<void()>& aoSair);
 

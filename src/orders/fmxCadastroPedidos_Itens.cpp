@@ -318,6 +318,8 @@ bool TfrmCadPedidos::edtCodigoProdutoExit() {
     lb("lblDescricaoProduto")->setText(p.descricao);
     lb("lblUnidade")->setText(p.unidade);
     uniFrac = p.fracionada;
+    peso = p.peso;
+    Qtdcaixa = p.qtdCaixa;
     auto* qtd = le("edtQuantidade");
     qtd->setText(uniFrac ? QStringLiteral("1,00") : QStringLiteral("1"));
     qtd->setInputMethodHints(uniFrac ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
@@ -517,7 +519,7 @@ void TfrmCadPedidos::reaplicaDescontoPedido() {
 ItemPedido TfrmCadPedidos::itemDoEditor() const {
     auto le = [this](const char* n) { return findChild<QLineEdit*>(QString::fromLatin1(n))->text(); };
     auto lb = [this](const char* n) { return findChild<QLabel*>(QString::fromLatin1(n))->text(); };
-    TextosEditorItem c;
+    TextosItem c;
     c.codigo = le("edtCodigoProduto");
     c.descricao = lb("lblDescricaoProduto");
     c.unidade = lb("lblUnidade");
@@ -720,6 +722,8 @@ void TfrmCadPedidos::GravaAlteraProduto() {
             lb("lblDescricaoProduto")->setText(p.descricao);
             lb("lblUnidade")->setText(p.unidade);
             uniFrac = p.fracionada;
+            peso = p.peso;
+            Qtdcaixa = p.qtdCaixa;
             le("edtSaldoAtual")->setText(p.saldo);
             le("edtPeso")->setText(FormataNumero(p.peso, u"#,##0.00"));
             le("edtQtdCaixa")->setText(FormataNumero(p.qtdCaixa, u"#,##0.00"));

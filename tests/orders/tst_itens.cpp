@@ -145,7 +145,7 @@ TEST(AcrescimoNaAlteracao, LidoComoNumeroComMilhares) {
 }
 
 TEST(ValoresDoEditor, ColunasDoAdd) {
-    TextosEditorItem c;
+    TextosItem c;
     c.codigo = " 1010 ";
     c.descricao = "ARROZ";
     c.unidade = "KG";
@@ -510,6 +510,14 @@ protected:
         tela_->show();
         // What the client check would have decided.
         tela_->PermiteVenda = true;
+        // These cases cover the item pages themselves: the pricing rules
+        // (tst_pedido_completo) are replaced by a plain stand-in so that each
+        // case shows only the page's own messages and moves.
+        GanchosItem& g = tela_->ganchosItem();
+        g.saiCampo = nullptr;
+        g.checaVrTotalProduto = nullptr;
+        g.checaPrecoVenda = nullptr;
+        g.fimCarregaProduto = nullptr;
         // Stand-in for the pricing: total = quantity × unit price − discount.
         tela_->ganchosItem().calculaItem = [this] {
             const Currency q = valorDoCampo(texto("edtQuantidade"));

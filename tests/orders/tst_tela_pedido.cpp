@@ -236,7 +236,9 @@ TEST_F(TelaPedido, AlteracaoCarregaCabecalhoEItensDoPedido) {
     EXPECT_EQ(texto("edtDesconto"), QStringLiteral("2,50"));
     EXPECT_EQ(texto("edtPercDescPed"), QStringLiteral("1,2500"));
     EXPECT_EQ(w<QDateTimeEdit>("edtdataPedido")->date(), QDate(2026, 3, 2));
-    EXPECT_EQ(t.cVrTotalPedido, Currency::deDouble(182.5));
+    // Recomputed from the loaded items (20,00 + 15,75), less the down payment
+    // and the stored discount value, not taken from the stored VRTOT_PED.
+    EXPECT_EQ(t.cVrTotalPedido, Currency::deDouble(27.75));
 
     // Only this order's items, through the grid's model.
     auto* grade = w<QTableView>("wwdgProdutos2");

@@ -106,7 +106,7 @@ Currency valorDoCampo(const QString& texto) {
     return LeMoeda(RetiraPontos(FormataValor(texto))).value_or(Currency());
 }
 
-ValoresItem valoresDoEditor(const TextosEditorItem& c, bool pneus) {
+ValoresItem valoresDoEditor(const TextosItem& c, bool pneus) {
     ValoresItem v;
     v.codigo = c.codigo.trimmed();
     v.descricao = c.descricao;

@@ -70,7 +70,7 @@ Currency percentualAcrescimo(const QString& vrUnitario, const QString& prVenda, 
 // ---- Values written by an add or a change ----
 
 // The editor's texts an item row is made of.
-struct TextosEditorItem {
+struct TextosItem {
     QString codigo, descricao, unidade;
     QString quantidade, vrUnitario, prVenda, desconto, descontoPerc, comissao, total, complemento;
     QString medida, modelo, desenho, numFogo;
@@ -90,7 +90,7 @@ struct ValoresItem {
     QVariant medida, modelo, desenho;
     QString noFogo;
 };
-ValoresItem valoresDoEditor(const TextosEditorItem& c, bool pneus);
+ValoresItem valoresDoEditor(const TextosItem& c, bool pneus);
 
 // An amount text of a field as the money type: FormataValor's reading, 0 when
 // unreadable.
