@@ -272,17 +272,13 @@ Num soma(const Num& a, const Num& b, bool subtrai) {
 }
 
 // A group-by value: numbers compare by value (2 and 2.0 are one group), text
-// by its bytes, NULL with NULL.
+// by its bytes (kept aside, in the group's list), NULL with NULL.
 struct ValorChave {
     int tipo = SQLITE_NULL;  // SQLITE_NULL, SQLITE_FLOAT for any number, SQLITE_TEXT
-    double numero = 0;
-    QByteArray texto;
-    bool operator==(const ValorChave& o) const {
-        return tipo == o.tipo && (tipo == SQLITE_FLOAT ? numero == o.numero : texto == o.texto);
-    }
+    double numero = 0;       // the number, or the text's place in the list
 };
 
-ValorChave chaveDe(sqlite3_stmt* st, int c) {
+ValorChave chaveDe(sqlite3_stmt* st, int c, std::vector<QByteArray>& textos) {
     ValorChave k;
     switch (sqlite3_column_type(st, c)) {
     case SQLITE_NULL:
@@ -294,10 +290,19 @@ ValorChave chaveDe(sqlite3_stmt* st, int c) {
         break;
     default:
         k.tipo = SQLITE_TEXT;
-        k.texto = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+        k.numero = double(textos.size());
+        textos.emplace_back(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
         break;
     }
     return k;
+}
+
+bool iguais(const ValorChave& a, const ValorChave& b, const std::vector<QByteArray>& textos) {
+    if (a.tipo != b.tipo)
+        return false;
+    if (a.tipo == SQLITE_TEXT)
+        return textos[size_t(a.numero)] == textos[size_t(b.numero)];
+    return a.numero == b.numero;
 }
 
 // A code as the joins compare it with an INTEGER key: a whole number, or none.
@@ -313,6 +318,40 @@ std::optional<qint64> codigoDe(sqlite3_stmt* st, int c) {
     }
     default:
         return std::nullopt;
+    }
+}
+
+// The product of a run of item rows, as the grouping compares it.
+struct ChaveProduto {
+    int tipo = SQLITE_NULL;
+    double numero = 0;
+    QByteArray texto;
+};
+
+ChaveProduto produtoDe(sqlite3_stmt* st, int c) {
+    ChaveProduto k;
+    k.tipo = sqlite3_column_type(st, c);
+    if (k.tipo == SQLITE_INTEGER || k.tipo == SQLITE_FLOAT) {
+        k.tipo = SQLITE_FLOAT;
+        k.numero = sqlite3_column_double(st, c);
+    } else if (k.tipo != SQLITE_NULL) {
+        k.tipo = SQLITE_TEXT;
+        k.texto = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+    }
+    return k;
+}
+
+bool mesmoProduto(sqlite3_stmt* st, int c, const ChaveProduto& k) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return k.tipo == SQLITE_FLOAT && sqlite3_column_double(st, c) == k.numero;
+    case SQLITE_NULL:
+        return k.tipo == SQLITE_NULL;
+    default:
+        return k.tipo == SQLITE_TEXT &&
+               QByteArrayView(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)) ==
+                   k.texto;
     }
 }
 
@@ -348,8 +387,20 @@ bool movimentoItem(const LinhaItem& l, double descMax, const Num& taxa, qint64* 
     LinhaSaldo s;
     if (!moedaDe(calc.tipo == Num::Nulo ? 0.0 : calc.real(), &s.saldoCalc) ||
         !moedaDe(l.qtde.tipo == Num::Nulo ? 0.0 : l.qtde.real(), &s.quantidade) ||
-        !moedaDe(l.unitario.tipo == Num::Nulo ? 0.0 : l.unitario.real(), &s.valorUnitario) ||
-        !moedaDe(l.descP, &s.descontoPerc) || !moedaDe(descMax, &s.descMax))
+        !moedaDe(l.unitario.tipo == Num::Nulo ? 0.0 : l.unitario.real(), &s.valorUnitario))
+        return false;
+    // Without a discount percentage the rule spends nothing; it only works
+    // out Q × U, which then must fit the money type. Well inside the limit
+    // that needs no exact product (the exact one divides 128-bit numbers).
+    if (!(l.descP > 0)) {
+        const __int128 p = __int128(s.quantidade.bruto()) * s.valorUnitario.bruto();
+        const __int128 folga = __int128(INT64_MAX) * (Currency::kEscala - 1);
+        if (p < folga && p > -folga) {
+            *r = s.saldoCalc.bruto();
+            return true;
+        }
+    }
+    if (!moedaDe(l.descP, &s.descontoPerc) || !moedaDe(descMax, &s.descMax))
         return false;
     try {
         *r = movimentoLinha(s).bruto();
@@ -394,17 +445,19 @@ private:
 
 QString erroSqlite(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
-using Movimento = std::function<bool(qint64 pedido, qint64 produto, qint64 movimento)>;
-
 // Walks the statement rows of the orders `filtro` selects (a condition on
 // ped, its values in `valores`), by order and product, handing each row's
 // movement to `f` (false stops the walk). Items whose product left ITEM are
 // no statement rows. It reads the item table alone, through its index, and
 // works each row out here: the same rows and the same rule as the listing
 // statements, without a join per row or a function call per row.
+// `f(pedido, produto, movimento)`.
+template <typename F>
 bool percorre(sqlite3* h, Currency taxa, bool temDescMax, Agrupamento ag, const QString& filtro,
-              const QVariantList& valores, const Movimento& f, QString* erro) {
+              const QVariantList& valores, const F& f, QString* erro) {
+    // DESC_MAX by product; a code that is text (never a number) joins by its text.
     QHash<qint64, double> maximos;
+    QHash<QByteArray, double> maximosTexto;
     {
         Instrucao q(h, temDescMax ? QStringLiteral("select CODITEM, DESC_MAX from ITEM")
                                   : QStringLiteral("select CODITEM, 0 from ITEM"));
@@ -413,9 +466,12 @@ bool percorre(sqlite3* h, Currency taxa, bool temDescMax, Agrupamento ag, const 
             return false;
         }
         int rc;
-        while ((rc = sqlite3_step(q.st())) == SQLITE_ROW)
+        while ((rc = sqlite3_step(q.st())) == SQLITE_ROW) {
             if (const auto c = codigoDe(q.st(), 0))
                 maximos.insert(*c, sqlite3_column_double(q.st(), 1));
+            else if (sqlite3_column_type(q.st(), 0) == SQLITE_TEXT)
+                maximosTexto.insert(produtoDe(q.st(), 0).texto, sqlite3_column_double(q.st(), 1));
+        }
         if (rc != SQLITE_DONE) {
             defineErro(erro, erroSqlite(h));
             return false;
@@ -443,18 +499,20 @@ bool percorre(sqlite3* h, Currency taxa, bool temDescMax, Agrupamento ag, const 
     sqlite3_stmt* st = q.st();
     const bool porChave = ag == Agrupamento::Anterior;
     std::vector<LinhaItem> grupo;  // the rows of the current order and product
+    std::vector<QByteArray> textos;  // text values of their keys
     qint64 pedido = 0;
-    ValorChave produto;
-    std::optional<qint64> codProduto;
+    ChaveProduto produto;
+    std::optional<double> maximo;  // none: the product left ITEM
+    qint64 idProduto = 0;
     bool erroMoeda = false;
     bool parou = false;  // by `f`, which reported why
 
     const auto fecha = [&]() -> bool {
         if (grupo.empty())
             return true;
-        const auto m = codProduto ? maximos.constFind(*codProduto) : maximos.constEnd();
-        if (m == maximos.constEnd()) {
+        if (!maximo) {
             grupo.clear();
+            textos.clear();
             return true;
         }
         for (size_t i = 0; i < grupo.size(); ++i) {
@@ -463,36 +521,46 @@ bool percorre(sqlite3* h, Currency taxa, bool temDescMax, Agrupamento ag, const 
             for (size_t j = 0; j < grupo.size() && ultimo; ++j) {
                 if (j == i || grupo[j].codigo < grupo[i].codigo)
                     continue;
-                ultimo = porChave ? !(grupo[j].chave[0] == grupo[i].chave[0] && grupo[j].chave[1] == grupo[i].chave[1] &&
-                                      grupo[j].chave[2] == grupo[i].chave[2] && grupo[j].chave[3] == grupo[i].chave[3])
-                                  : false;
+                bool mesmaChave = true;
+                for (int k = 0; porChave && k < 4 && mesmaChave; ++k)
+                    mesmaChave = iguais(grupo[j].chave[k], grupo[i].chave[k], textos);
+                ultimo = !mesmaChave;
             }
             if (!ultimo)
                 continue;
             qint64 mov;
-            if (!movimentoItem(grupo[i], m.value(), numTaxa, &mov)) {
+            if (!movimentoItem(grupo[i], *maximo, numTaxa, &mov)) {
                 erroMoeda = true;
                 return false;
             }
-            if (!f(pedido, *codProduto, mov)) {
+            if (!f(pedido, idProduto, mov)) {
                 parou = true;
                 return false;
             }
         }
         grupo.clear();
+        textos.clear();
         return true;
     };
 
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const qint64 ped = sqlite3_column_int64(st, 0);
-        const ValorChave prod = chaveDe(st, 1);
-        if (grupo.empty() || ped != pedido || !(prod == produto)) {
+        if (grupo.empty() || ped != pedido || !mesmoProduto(st, 1, produto)) {
             if (!fecha())
                 break;
             pedido = ped;
-            produto = prod;
-            codProduto = codigoDe(st, 1);
+            produto = produtoDe(st, 1);
+            // The product as a number, as the grid's statement hands it over.
+            idProduto = sqlite3_column_int64(st, 1);
+            maximo.reset();
+            if (const auto c = codigoDe(st, 1)) {
+                if (const auto m = maximos.constFind(*c); m != maximos.constEnd())
+                    maximo = m.value();
+            } else if (produto.tipo == SQLITE_TEXT) {
+                if (const auto m = maximosTexto.constFind(produto.texto); m != maximosTexto.constEnd())
+                    maximo = m.value();
+            }
         }
         LinhaItem l;
         l.codigo = sqlite3_column_int64(st, 2);
@@ -502,12 +570,12 @@ bool percorre(sqlite3* h, Currency taxa, bool temDescMax, Agrupamento ag, const 
         l.acrescimo = numDe(st, 6);
         l.descP = sqlite3_column_double(st, 7);
         if (porChave) {
-            l.chave[0] = chaveDe(st, 3);
-            l.chave[1] = chaveDe(st, 4);
-            l.chave[2] = chaveDe(st, 8);
-            l.chave[3] = chaveDe(st, 7);
+            l.chave[0] = chaveDe(st, 3, textos);
+            l.chave[1] = chaveDe(st, 4, textos);
+            l.chave[2] = chaveDe(st, 8, textos);
+            l.chave[3] = chaveDe(st, 7, textos);
         }
-        grupo.push_back(std::move(l));
+        grupo.push_back(l);
     }
     if (rc == SQLITE_DONE && !fecha())
         rc = SQLITE_ABORT;
