@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -73,10 +74,16 @@ struct SaldoCorrido {
     qint64 bruto;
 };
 
+class Percurso;
+
 struct EstadoConexao {
     std::vector<SaldoCorrido> saldos;  // by order and product
     size_t dica = 0;                   // rows are asked for in order: try the next one first
+    Percurso* percurso = nullptr;      // the walk the rows of tv_saldo_percurso go to
 };
+
+void percursoPasso(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+void percursoFim(sqlite3_context* ctx);
 
 // The connections that carry the functions; SQLite drops an entry when it
 // closes the connection (the backup closes and reopens it).
@@ -143,7 +150,9 @@ EstadoConexao* registraFuncao(const QSqlDatabase& db, QString* erro) {
     if (sqlite3_create_function_v2(h, "tv_saldo_corrido", 2, SQLITE_UTF8, e, &saldoCorridoSql, nullptr, nullptr,
                                    &apagaEstado) != SQLITE_OK ||
         sqlite3_create_function_v2(h, "tv_total_item", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &totalItemSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                                   &totalItemSql, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, "tv_saldo_percurso", 9, SQLITE_UTF8, e, nullptr, &percursoPasso, &percursoFim,
+                                   nullptr) != SQLITE_OK) {
         if (erro)
             *erro = QString::fromUtf8(sqlite3_errmsg(h));
         estados().remove(h);
@@ -216,9 +225,8 @@ struct Num {
     double real() const { return tipo == Inteiro ? double(i) : d; }
 };
 
-Num numDe(sqlite3_stmt* st, int c) {
+Num numDe(sqlite3_value* v) {
     Num n;
-    sqlite3_value* v = sqlite3_column_value(st, c);
     int t = sqlite3_value_type(v);
     if (t == SQLITE_TEXT || t == SQLITE_BLOB)
         t = sqlite3_value_numeric_type(v);
@@ -278,20 +286,20 @@ struct ValorChave {
     double numero = 0;       // the number, or the text's place in the list
 };
 
-ValorChave chaveDe(sqlite3_stmt* st, int c, std::vector<QByteArray>& textos) {
+ValorChave chaveDe(sqlite3_value* v, std::vector<QByteArray>& textos) {
     ValorChave k;
-    switch (sqlite3_column_type(st, c)) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         break;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
         k.tipo = SQLITE_FLOAT;
-        k.numero = sqlite3_column_double(st, c);
+        k.numero = sqlite3_value_double(v);
         break;
     default:
         k.tipo = SQLITE_TEXT;
         k.numero = double(textos.size());
-        textos.emplace_back(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+        textos.emplace_back(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
         break;
     }
     return k;
@@ -306,12 +314,12 @@ bool iguais(const ValorChave& a, const ValorChave& b, const std::vector<QByteArr
 }
 
 // A code as the joins compare it with an INTEGER key: a whole number, or none.
-std::optional<qint64> codigoDe(sqlite3_stmt* st, int c) {
-    switch (sqlite3_column_type(st, c)) {
+std::optional<qint64> codigoDe(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(st, c);
+        return sqlite3_value_int64(v);
     case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(st, c);
+        const double d = sqlite3_value_double(v);
         if (d == std::trunc(d) && std::fabs(d) < 9.2e18)
             return qint64(d);
         return std::nullopt;
@@ -323,36 +331,44 @@ std::optional<qint64> codigoDe(sqlite3_stmt* st, int c) {
 
 // The product of a run of item rows, as the grouping compares it.
 struct ChaveProduto {
-    int tipo = SQLITE_NULL;
+    int tipo = SQLITE_NULL;  // SQLITE_NULL, SQLITE_FLOAT for any number, SQLITE_TEXT
     double numero = 0;
     QByteArray texto;
 };
 
-ChaveProduto produtoDe(sqlite3_stmt* st, int c) {
+ChaveProduto produtoDe(sqlite3_value* v) {
     ChaveProduto k;
-    k.tipo = sqlite3_column_type(st, c);
+    k.tipo = sqlite3_value_type(v);
     if (k.tipo == SQLITE_INTEGER || k.tipo == SQLITE_FLOAT) {
         k.tipo = SQLITE_FLOAT;
-        k.numero = sqlite3_column_double(st, c);
+        k.numero = sqlite3_value_double(v);
     } else if (k.tipo != SQLITE_NULL) {
         k.tipo = SQLITE_TEXT;
-        k.texto = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+        k.texto = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     }
     return k;
 }
 
-bool mesmoProduto(sqlite3_stmt* st, int c, const ChaveProduto& k) {
-    switch (sqlite3_column_type(st, c)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return k.tipo == SQLITE_FLOAT && sqlite3_column_double(st, c) == k.numero;
-    case SQLITE_NULL:
-        return k.tipo == SQLITE_NULL;
-    default:
-        return k.tipo == SQLITE_TEXT &&
-               QByteArrayView(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)) ==
-                   k.texto;
+// Where `v` sorts against `k` in the database's order (NULL, numbers, text).
+int comparaProduto(sqlite3_value* v, const ChaveProduto& k) {
+    int tipo = sqlite3_value_type(v);
+    if (tipo == SQLITE_INTEGER)
+        tipo = SQLITE_FLOAT;
+    else if (tipo == SQLITE_BLOB)
+        tipo = SQLITE_TEXT;
+    const auto posicao = [](int t) { return t == SQLITE_NULL ? 0 : t == SQLITE_FLOAT ? 1 : 2; };
+    if (tipo != k.tipo)
+        return posicao(tipo) < posicao(k.tipo) ? -1 : 1;
+    if (tipo == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        return d < k.numero ? -1 : d > k.numero ? 1 : 0;
     }
+    if (tipo == SQLITE_TEXT) {
+        const QByteArrayView t(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        const int c = std::memcmp(t.data(), k.texto.constData(), size_t(std::min(t.size(), k.texto.size())));
+        return c != 0 ? c : t.size() < k.texto.size() ? -1 : t.size() > k.texto.size() ? 1 : 0;
+    }
+    return 0;
 }
 
 // Which item rows of one order and product are statement rows: the newest
@@ -368,16 +384,14 @@ struct LinhaItem {
     ValorChave chave[4];  // QTDE_PED, VRUNIT_PED, DESC_PED, DESC_P_PED (previous balance only)
 };
 
-// Columns of the walk: order, product, item number, then the amounts.
-const QString kSelectPercurso = QStringLiteral(
-    "select ped.CODIGO_PED, prod.CODPRO_PED, prod.CODIGO, prod.QTDE_PED, prod.VRUNIT_PED, prod.PRVEN_PED,\r\n"
-    "       prod.ACREC_PED, prod.DESC_P_PED, prod.DESC_PED\r\n"
+// The columns of the walk, in this order.
+enum Coluna { cPedido, cProduto, cCodigo, cQtde, cUnitario, cTabela, cAcrescimo, cDescP, cDescPed, kColunas };
+const QString kColunasPercurso = QStringLiteral(
+    "ped.CODIGO_PED, prod.CODPRO_PED, prod.CODIGO, prod.QTDE_PED, prod.VRUNIT_PED, prod.PRVEN_PED,\r\n"
+    "       prod.ACREC_PED, prod.DESC_P_PED, prod.DESC_PED");
+const QString kFromPercurso = QStringLiteral(
     "  from PEDIDOS ped\r\n"
     "  inner join PEDPROD prod on prod.CODIGO_PED = ped.CODIGO_PED\r\n");
-// Rows of one order and product come together, by product within the order:
-// with the index on PEDPROD (CODIGO_PED, CODPRO_PED, amounts) the database
-// reads them in this order without a sort and without visiting the table.
-const QString kOrdemPercurso = QStringLiteral("  order by ped.CODIGO_PED, prod.CODPRO_PED");
 
 // The movement of one statement row, in ten-thousandths: the item's own
 // amount ((Q×U − Q×T) + surcharge) × rate as the SQL statement yields it,
@@ -409,6 +423,139 @@ bool movimentoItem(const LinhaItem& l, double descMax, const Num& taxa, qint64* 
     }
     return true;
 }
+
+// Groups the item rows as they come (each order's rows together, by product)
+// and hands each statement row's movement on. Items whose product left ITEM
+// are no statement rows.
+class Percurso {
+public:
+    using Movimento = std::function<bool(qint64 pedido, qint64 produto, qint64 movimento)>;
+    enum Resultado { Segue, ForaDeOrdem, Parou };
+
+    Percurso(const QHash<qint64, double>& maximos, const QHash<QByteArray, double>& maximosTexto, Num taxa,
+             bool porChave, Movimento f)
+        : maximos_(maximos), maximosTexto_(maximosTexto), taxa_(taxa), porChave_(porChave), f_(std::move(f)) {}
+
+    Resultado linha(sqlite3_value** v) {
+        const qint64 ped = sqlite3_value_int64(v[cPedido]);
+        if (grupo_.empty() || ped != pedido_ || comparaProduto(v[cProduto], produto_) != 0) {
+            // A group left behind must not come back: the rows come by order
+            // and product.
+            if (!grupo_.empty() && (ped < pedido_ || (ped == pedido_ && comparaProduto(v[cProduto], produto_) < 0)))
+                return ForaDeOrdem;
+            if (!fecha())
+                return Parou;
+            pedido_ = ped;
+            produto_ = produtoDe(v[cProduto]);
+            // The product as a number, as the grid's statement hands it over.
+            idProduto_ = sqlite3_value_int64(v[cProduto]);
+            maximo_.reset();
+            if (const auto c = codigoDe(v[cProduto])) {
+                if (const auto m = maximos_.constFind(*c); m != maximos_.constEnd())
+                    maximo_ = m.value();
+            } else if (produto_.tipo == SQLITE_TEXT) {
+                if (const auto m = maximosTexto_.constFind(produto_.texto); m != maximosTexto_.constEnd())
+                    maximo_ = m.value();
+            }
+        }
+        if (!maximo_) {
+            grupo_.push_back({});  // keeps the group open; nothing of it counts
+            grupo_.back().codigo = sqlite3_value_int64(v[cCodigo]);
+            return Segue;
+        }
+        LinhaItem l;
+        l.codigo = sqlite3_value_int64(v[cCodigo]);
+        l.qtde = numDe(v[cQtde]);
+        l.unitario = numDe(v[cUnitario]);
+        l.tabela = numDe(v[cTabela]);
+        l.acrescimo = numDe(v[cAcrescimo]);
+        l.descP = sqlite3_value_double(v[cDescP]);
+        if (porChave_) {
+            l.chave[0] = chaveDe(v[cQtde], textos_);
+            l.chave[1] = chaveDe(v[cUnitario], textos_);
+            l.chave[2] = chaveDe(v[cDescPed], textos_);
+            l.chave[3] = chaveDe(v[cDescP], textos_);
+        }
+        grupo_.push_back(l);
+        return Segue;
+    }
+
+    // The last group; false when stopped.
+    bool fecha() {
+        if (grupo_.empty())
+            return true;
+        if (maximo_) {
+            for (size_t i = 0; i < grupo_.size(); ++i) {
+                // The statement row of a set of rows is its newest one.
+                bool ultimo = true;
+                for (size_t j = 0; j < grupo_.size() && ultimo; ++j) {
+                    if (j == i || grupo_[j].codigo < grupo_[i].codigo)
+                        continue;
+                    bool mesmaChave = true;
+                    for (int k = 0; porChave_ && k < 4 && mesmaChave; ++k)
+                        mesmaChave = iguais(grupo_[j].chave[k], grupo_[i].chave[k], textos_);
+                    ultimo = !mesmaChave;
+                }
+                if (!ultimo)
+                    continue;
+                qint64 mov;
+                if (!movimentoItem(grupo_[i], *maximo_, taxa_, &mov)) {
+                    erroMoeda_ = true;
+                    return false;
+                }
+                if (!f_(pedido_, idProduto_, mov)) {
+                    parou_ = true;
+                    return false;
+                }
+            }
+        }
+        grupo_.clear();
+        textos_.clear();
+        return true;
+    }
+
+    bool erroMoeda() const { return erroMoeda_; }
+    bool parou() const { return parou_; }  // by the receiver, which reported why
+
+private:
+    const QHash<qint64, double>& maximos_;
+    const QHash<QByteArray, double>& maximosTexto_;
+    const Num taxa_;
+    const bool porChave_;
+    Movimento f_;
+    std::vector<LinhaItem> grupo_;   // the rows of the current order and product
+    std::vector<QByteArray> textos_;  // text values of their keys
+    qint64 pedido_ = 0;
+    ChaveProduto produto_;
+    qint64 idProduto_ = 0;
+    std::optional<double> maximo_;  // none: the product left ITEM
+    bool erroMoeda_ = false;
+    bool parou_ = false;
+};
+
+const char* const kForaDeOrdem = "tv_saldo_percurso: fora de ordem";
+
+// The walk inside the statement: SQLite hands each row's values straight
+// over, without an API call per column.
+void percursoPasso(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* e = static_cast<EstadoConexao*>(sqlite3_user_data(ctx));
+    if (argc != kColunas || !e->percurso) {
+        sqlite3_result_error(ctx, "tv_saldo_percurso: sem percurso", -1);
+        return;
+    }
+    switch (e->percurso->linha(argv)) {
+    case Percurso::Segue:
+        return;
+    case Percurso::ForaDeOrdem:
+        sqlite3_result_error(ctx, kForaDeOrdem, -1);
+        return;
+    case Percurso::Parou:
+        sqlite3_result_error(ctx, "tv_saldo_percurso: parou", -1);
+        return;
+    }
+}
+
+void percursoFim(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
 
 class Instrucao {
 public:
@@ -446,15 +593,20 @@ private:
 QString erroSqlite(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
 // Walks the statement rows of the orders `filtro` selects (a condition on
-// ped, its values in `valores`), by order and product, handing each row's
-// movement to `f` (false stops the walk). Items whose product left ITEM are
-// no statement rows. It reads the item table alone, through its index, and
-// works each row out here: the same rows and the same rule as the listing
-// statements, without a join per row or a function call per row.
-// `f(pedido, produto, movimento)`.
-template <typename F>
-bool percorre(sqlite3* h, Currency taxa, bool temDescMax, Agrupamento ag, const QString& filtro,
-              const QVariantList& valores, const F& f, QString* erro) {
+// ped, its values in `valores`), handing each row's order, product and
+// movement to `f` (false stops the walk), by order and product. It reads
+// the item index alone and works each row out here: the same rows and the
+// same rule as the listing statements, without a join per row. The rows go
+// through an aggregate inside the statement; should the database ever hand
+// them in another order, `reinicia` forgets what `f` got and they are read
+// again, sorted.
+bool percorre(const QSqlDatabase& db, Currency taxa, bool temDescMax, Agrupamento ag, const QString& filtro,
+              const QVariantList& valores, const Percurso::Movimento& f, const std::function<void()>& reinicia,
+              QString* erro) {
+    sqlite3* h = handleDe(db);
+    EstadoConexao* estado = registraFuncao(db, erro);
+    if (!h || !estado)
+        return false;
     // DESC_MAX by product; a code that is text (never a number) joins by its text.
     QHash<qint64, double> maximos;
     QHash<QByteArray, double> maximosTexto;
@@ -467,10 +619,11 @@ bool percorre(sqlite3* h, Currency taxa, bool temDescMax, Agrupamento ag, const 
         }
         int rc;
         while ((rc = sqlite3_step(q.st())) == SQLITE_ROW) {
-            if (const auto c = codigoDe(q.st(), 0))
-                maximos.insert(*c, sqlite3_column_double(q.st(), 1));
-            else if (sqlite3_column_type(q.st(), 0) == SQLITE_TEXT)
-                maximosTexto.insert(produtoDe(q.st(), 0).texto, sqlite3_column_double(q.st(), 1));
+            sqlite3_value* c = sqlite3_column_value(q.st(), 0);
+            if (const auto n = codigoDe(c))
+                maximos.insert(*n, sqlite3_column_double(q.st(), 1));
+            else if (sqlite3_value_type(c) == SQLITE_TEXT)
+                maximosTexto.insert(produtoDe(c).texto, sqlite3_column_double(q.st(), 1));
         }
         if (rc != SQLITE_DONE) {
             defineErro(erro, erroSqlite(h));
@@ -488,108 +641,51 @@ bool percorre(sqlite3* h, Currency taxa, bool temDescMax, Agrupamento ag, const 
     } else {
         numTaxa = numReal(textoT.toDouble());
     }
+    const QString onde = filtro.isEmpty() ? QString() : QStringLiteral("  where ") + filtro + QStringLiteral("\r\n");
+    const auto conclui = [&](Percurso& p, bool ok) {
+        if (ok && p.fecha())
+            return true;
+        if (p.erroMoeda())
+            defineErro(erro, QString::fromUtf8(kForaDoLimite));
+        else if (!p.parou())
+            defineErro(erro, erroSqlite(h));
+        return false;
+    };
 
-    Instrucao q(h, kSelectPercurso +
-                       (filtro.isEmpty() ? QString() : QStringLiteral("  where ") + filtro + QStringLiteral("\r\n")) +
-                       kOrdemPercurso);
+    {
+        Percurso p(maximos, maximosTexto, numTaxa, ag == Agrupamento::Anterior, f);
+        Instrucao q(h, QStringLiteral("select tv_saldo_percurso(") + kColunasPercurso + QStringLiteral(")\r\n") +
+                           kFromPercurso + onde);
+        if (!q.ok() || !q.liga(valores)) {
+            defineErro(erro, erroSqlite(h));
+            return false;
+        }
+        estado->percurso = &p;
+        const int rc = sqlite3_step(q.st());
+        estado->percurso = nullptr;
+        if (rc == SQLITE_ROW)
+            return conclui(p, true);
+        if (qstrcmp(sqlite3_errmsg(h), kForaDeOrdem) != 0)
+            return conclui(p, false);
+    }
+    reinicia();
+    Percurso p(maximos, maximosTexto, numTaxa, ag == Agrupamento::Anterior, f);
+    Instrucao q(h, QStringLiteral("select ") + kColunasPercurso + QStringLiteral("\r\n") + kFromPercurso + onde +
+                       QStringLiteral("  order by ped.CODIGO_PED, prod.CODPRO_PED"));
     if (!q.ok() || !q.liga(valores)) {
         defineErro(erro, erroSqlite(h));
         return false;
     }
     sqlite3_stmt* st = q.st();
-    const bool porChave = ag == Agrupamento::Anterior;
-    std::vector<LinhaItem> grupo;  // the rows of the current order and product
-    std::vector<QByteArray> textos;  // text values of their keys
-    qint64 pedido = 0;
-    ChaveProduto produto;
-    std::optional<double> maximo;  // none: the product left ITEM
-    qint64 idProduto = 0;
-    bool erroMoeda = false;
-    bool parou = false;  // by `f`, which reported why
-
-    const auto fecha = [&]() -> bool {
-        if (grupo.empty())
-            return true;
-        if (!maximo) {
-            grupo.clear();
-            textos.clear();
-            return true;
-        }
-        for (size_t i = 0; i < grupo.size(); ++i) {
-            // The statement row of a set of rows is its newest one.
-            bool ultimo = true;
-            for (size_t j = 0; j < grupo.size() && ultimo; ++j) {
-                if (j == i || grupo[j].codigo < grupo[i].codigo)
-                    continue;
-                bool mesmaChave = true;
-                for (int k = 0; porChave && k < 4 && mesmaChave; ++k)
-                    mesmaChave = iguais(grupo[j].chave[k], grupo[i].chave[k], textos);
-                ultimo = !mesmaChave;
-            }
-            if (!ultimo)
-                continue;
-            qint64 mov;
-            if (!movimentoItem(grupo[i], *maximo, numTaxa, &mov)) {
-                erroMoeda = true;
-                return false;
-            }
-            if (!f(pedido, idProduto, mov)) {
-                parou = true;
-                return false;
-            }
-        }
-        grupo.clear();
-        textos.clear();
-        return true;
-    };
-
+    sqlite3_value* v[kColunas];
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const qint64 ped = sqlite3_column_int64(st, 0);
-        if (grupo.empty() || ped != pedido || !mesmoProduto(st, 1, produto)) {
-            if (!fecha())
-                break;
-            pedido = ped;
-            produto = produtoDe(st, 1);
-            // The product as a number, as the grid's statement hands it over.
-            idProduto = sqlite3_column_int64(st, 1);
-            maximo.reset();
-            if (const auto c = codigoDe(st, 1)) {
-                if (const auto m = maximos.constFind(*c); m != maximos.constEnd())
-                    maximo = m.value();
-            } else if (produto.tipo == SQLITE_TEXT) {
-                if (const auto m = maximosTexto.constFind(produto.texto); m != maximosTexto.constEnd())
-                    maximo = m.value();
-            }
-        }
-        LinhaItem l;
-        l.codigo = sqlite3_column_int64(st, 2);
-        l.qtde = numDe(st, 3);
-        l.unitario = numDe(st, 4);
-        l.tabela = numDe(st, 5);
-        l.acrescimo = numDe(st, 6);
-        l.descP = sqlite3_column_double(st, 7);
-        if (porChave) {
-            l.chave[0] = chaveDe(st, 3, textos);
-            l.chave[1] = chaveDe(st, 4, textos);
-            l.chave[2] = chaveDe(st, 8, textos);
-            l.chave[3] = chaveDe(st, 7, textos);
-        }
-        grupo.push_back(l);
+        for (int c = 0; c < kColunas; ++c)
+            v[c] = sqlite3_column_value(st, c);
+        if (p.linha(v) != Percurso::Segue)
+            return conclui(p, false);
     }
-    if (rc == SQLITE_DONE && !fecha())
-        rc = SQLITE_ABORT;
-    if (parou)
-        return false;
-    if (erroMoeda) {
-        defineErro(erro, QString::fromUtf8(kForaDoLimite));
-        return false;
-    }
-    if (rc != SQLITE_DONE) {
-        defineErro(erro, erroSqlite(h));
-        return false;
-    }
-    return true;
+    return conclui(p, rc == SQLITE_DONE);
 }
 
 bool leLinhas(QSqlQuery& q, QList<LinhaExtratoSaldo>* r, QString* erro) {
@@ -658,14 +754,9 @@ bool SaldoRepositorio::linhas(QList<LinhaExtratoSaldo>* r, QString* erro) const 
 
 bool SaldoRepositorio::somaGrupos(bool porChaveAnterior, const QString& filtro, const QVariantList& valores,
                                   Currency* r, QString* erro) const {
-    sqlite3* h = handleDe(db_);
-    if (!h) {
-        defineErro(erro, QStringLiteral("Banco de dados local não está aberto"));
-        return false;
-    }
     Currency total;
     const bool ok = percorre(
-        h, taxa_, itemTemDescMax(), porChaveAnterior ? Agrupamento::Anterior : Agrupamento::PedidoProduto, filtro,
+        db_, taxa_, itemTemDescMax(), porChaveAnterior ? Agrupamento::Anterior : Agrupamento::PedidoProduto, filtro,
         valores,
         [&](qint64, qint64, qint64 mov) {
             const auto t = Currency::trySoma(total, Currency::deBruto(mov));
@@ -676,7 +767,7 @@ bool SaldoRepositorio::somaGrupos(bool porChaveAnterior, const QString& filtro, 
             total = *t;
             return true;
         },
-        erro);
+        [&] { total = Currency(); }, erro);
     if (ok)
         *r = total;
     return ok;
@@ -766,7 +857,8 @@ bool SaldoRepositorio::calculaSaldoCredito(qint64 pedidoEmEdicao, QList<ItemSald
 
 bool SaldoRepositorio::saldoAnterior(const QString& limite, Currency* saldo, QString* erro) const {
     // One row per distinct order, product, quantity, unit price and discount.
-    return somaGrupos(true, QStringLiteral("ped.DATA_PED <= ?"), {limite}, saldo, erro);
+    // "+": the orders read in number order rather than through the date index.
+    return somaGrupos(true, QStringLiteral("+ped.DATA_PED <= ?"), {limite}, saldo, erro);
 }
 
 namespace {
@@ -810,9 +902,8 @@ bool SaldoRepositorio::linhasPeriodo(const QString& inicio, const QString& fim, 
 
 bool SaldoRepositorio::gradePeriodo(const QString& inicio, const QString& fim, Currency anterior, GradeSaldo* g,
                                     QString* erro) const {
-    sqlite3* h = handleDe(db_);
     EstadoConexao* estado = registraFuncao(db_, erro);
-    if (!h || !estado)
+    if (!estado)
         return false;
     QVariantList datas;
     const QString periodo =
@@ -822,9 +913,10 @@ bool SaldoRepositorio::gradePeriodo(const QString& inicio, const QString& fim, C
     // their order: the previous balance plus each row's movement.
     std::vector<SaldoCorrido> saldos;
     Currency corrente = anterior;
+    // "+": the orders read in number order rather than through the date index.
     const bool ok = percorre(
-        h, taxa_, itemTemDescMax(), Agrupamento::PedidoProduto,
-        datas.isEmpty() ? QString() : QStringLiteral("ped.DATA_PED between ? AND ?"), datas,
+        db_, taxa_, itemTemDescMax(), Agrupamento::PedidoProduto,
+        datas.isEmpty() ? QString() : QStringLiteral("+ped.DATA_PED between ? AND ?"), datas,
         [&](qint64 pedido, qint64 produto, qint64 mov) {
             const auto t = Currency::trySoma(corrente, Currency::deBruto(mov));
             if (!t) {
@@ -834,6 +926,10 @@ bool SaldoRepositorio::gradePeriodo(const QString& inicio, const QString& fim, C
             corrente = *t;
             saldos.push_back({pedido, produto, corrente.bruto()});
             return true;
+        },
+        [&] {
+            saldos.clear();
+            corrente = anterior;
         },
         erro);
     if (!ok)
