@@ -389,7 +389,13 @@ enum Coluna { cPedido, cProduto, cCodigo, cQtde, cUnitario, cTabela, cAcrescimo,
 const QString kColunasPercurso = QStringLiteral(
     "ped.CODIGO_PED, prod.CODPRO_PED, prod.CODIGO, prod.QTDE_PED, prod.VRUNIT_PED, prod.PRVEN_PED,\r\n"
     "       prod.ACREC_PED, prod.DESC_P_PED, prod.DESC_PED");
+// The orders by number (their table, not the date index), each order's items
+// from the index on PEDPROD (CODIGO_PED, CODPRO_PED, amounts): the rows come
+// by order and product, and the item table itself is never visited.
 const QString kFromPercurso = QStringLiteral(
+    "  from PEDIDOS ped not indexed\r\n"
+    "  cross join PEDPROD prod on prod.CODIGO_PED = ped.CODIGO_PED\r\n");
+const QString kFromOrdenado = QStringLiteral(
     "  from PEDIDOS ped\r\n"
     "  inner join PEDPROD prod on prod.CODIGO_PED = ped.CODIGO_PED\r\n");
 
@@ -670,7 +676,7 @@ bool percorre(const QSqlDatabase& db, Currency taxa, bool temDescMax, Agrupament
     }
     reinicia();
     Percurso p(maximos, maximosTexto, numTaxa, ag == Agrupamento::Anterior, f);
-    Instrucao q(h, QStringLiteral("select ") + kColunasPercurso + QStringLiteral("\r\n") + kFromPercurso + onde +
+    Instrucao q(h, QStringLiteral("select ") + kColunasPercurso + QStringLiteral("\r\n") + kFromOrdenado + onde +
                        QStringLiteral("  order by ped.CODIGO_PED, prod.CODPRO_PED"));
     if (!q.ok() || !q.liga(valores)) {
         defineErro(erro, erroSqlite(h));
@@ -857,8 +863,7 @@ bool SaldoRepositorio::calculaSaldoCredito(qint64 pedidoEmEdicao, QList<ItemSald
 
 bool SaldoRepositorio::saldoAnterior(const QString& limite, Currency* saldo, QString* erro) const {
     // One row per distinct order, product, quantity, unit price and discount.
-    // "+": the orders read in number order rather than through the date index.
-    return somaGrupos(true, QStringLiteral("+ped.DATA_PED <= ?"), {limite}, saldo, erro);
+    return somaGrupos(true, QStringLiteral("ped.DATA_PED <= ?"), {limite}, saldo, erro);
 }
 
 namespace {
@@ -913,10 +918,9 @@ bool SaldoRepositorio::gradePeriodo(const QString& inicio, const QString& fim, C
     // their order: the previous balance plus each row's movement.
     std::vector<SaldoCorrido> saldos;
     Currency corrente = anterior;
-    // "+": the orders read in number order rather than through the date index.
     const bool ok = percorre(
         db_, taxa_, itemTemDescMax(), Agrupamento::PedidoProduto,
-        datas.isEmpty() ? QString() : QStringLiteral("+ped.DATA_PED between ? AND ?"), datas,
+        datas.isEmpty() ? QString() : QStringLiteral("ped.DATA_PED between ? AND ?"), datas,
         [&](qint64 pedido, qint64 produto, qint64 mov) {
             const auto t = Currency::trySoma(corrente, Currency::deBruto(mov));
             if (!t) {
