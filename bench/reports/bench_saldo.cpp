@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -56,25 +57,33 @@ int main(int argc, char** argv) {
     CompanyConfigScope escopoEmpresa(cfg);
     shell.settings().CNPJ_Emp = cfg.empresasCredito.first();
 
-    // Ten years of orders: one year holds about 100 000 item rows.
+    // Ten years of orders: one year holds about 100 000 item rows. A
+    // database kept by an earlier run with `--dir` is used again as it is.
     bench::ParametrosPedidos p;
     p.hoje = QDate::currentDate();
     p.diasHistorico = 3650;
     QElapsedTimer t;
     t.start();
     QString erro;
-    if (!bench::geraPedidos(shell.dm().conLite(), p, &erro)) {
-        std::fprintf(stderr, "generation failed: %s\n", qPrintable(erro));
-        return 1;
+    const bool jaGerado = iDir > 0 && [&] {
+        QSqlQuery q(shell.dm().conLite());
+        return q.exec(QStringLiteral("select count(*) from PEDPROD")) && q.next() &&
+               q.value(0).toLongLong() == qint64(p.pedidos) * p.itensPorPedido;
+    }();
+    if (!jaGerado) {
+        if (!bench::geraPedidos(shell.dm().conLite(), p, &erro)) {
+            std::fprintf(stderr, "generation failed: %s\n", qPrintable(erro));
+            return 1;
+        }
+        // Prices above the table, maximum discounts and discounts above them.
+        shell.dm().addCampoTabelaLocal(QStringLiteral("ITEM"), QStringLiteral("DESC_MAX"), QStringLiteral("decimal(6,2)"),
+                                       QStringLiteral("DEFAULT 0"));
+        shell.executa(QStringLiteral("update ITEM set DESC_MAX = CODITEM % 8"));
+        shell.executa(QStringLiteral("update PEDPROD set VRUNIT_PED = 2.95 where CODIGO % 3 = 0"));
+        shell.executa(QStringLiteral("update PEDPROD set DESC_P_PED = 9, DESC_PED = QTDE_PED * VRUNIT_PED * 0.09"
+                                     " where CODIGO % 7 = 0"));
+        std::printf("Generated %d orders and %d items in %.0f ms\n\n", p.pedidos, p.pedidos * p.itensPorPedido, ms(t));
     }
-    // Prices above the table, maximum discounts and discounts above them.
-    shell.dm().addCampoTabelaLocal(QStringLiteral("ITEM"), QStringLiteral("DESC_MAX"), QStringLiteral("decimal(6,2)"),
-                                   QStringLiteral("DEFAULT 0"));
-    shell.executa(QStringLiteral("update ITEM set DESC_MAX = CODITEM % 8"));
-    shell.executa(QStringLiteral("update PEDPROD set VRUNIT_PED = 2.95 where CODIGO % 3 = 0"));
-    shell.executa(QStringLiteral("update PEDPROD set DESC_P_PED = 9, DESC_PED = QTDE_PED * VRUNIT_PED * 0.09"
-                                 " where CODIGO % 7 = 0"));
-    std::printf("Generated %d orders and %d items in %.0f ms\n\n", p.pedidos, p.pedidos * p.itensPorPedido, ms(t));
 
     // The order screen: order 50 000 being changed, its ten items on the screen.
     QList<ItemSaldoTela> itens;
@@ -113,7 +122,8 @@ int main(int argc, char** argv) {
                 marca(depois.back(), 20));
     std::printf("  balance %s\n\n", qPrintable(FormataNumero(saldo, kFmtValorGrade)));
 
-    // The report over one year, shown.
+    // The report over one year, shown: the labels and the first page of the
+    // grid, the rest read on later turns of the event loop.
     TfrmRelatoriosSaldo relatorio(shell, nullptr);
     t.restart();
     relatorio.show();
@@ -122,17 +132,22 @@ int main(int argc, char** argv) {
     const double mostrado = ms(t);
     if (!ok)
         return 1;
-    const int linhas = relatorio.linhas()->rowCount();
-    // The report's own statement alone (previous balance and period rows).
+    relatorio.linhas()->completaLeitura();
+    const double completo = ms(t);
+    const int linhas = relatorio.linhas()->totalLinhas();
+    // The report's own query: the previous balance and every period row read.
     cpu = std::clock();
     t.restart();
     relatorio.SQLCalc2();
+    relatorio.linhas()->completaLeitura();
     const double consulta = ms(t);
     const double consultaCpu = cpuMs(cpu);
     std::printf("%-52s %9s %9s\n", "Balance report", "ms", "target");
-    std::printf("%-52s %9.1f %9.0f  %s\n", qPrintable(QStringLiteral("one year shown (%1 rows)").arg(linhas)),
-                mostrado, 1000.0, marca(mostrado, 1000));
-    std::printf("%-52s %9.1f\n", "its query again (previous balance + period rows)", consulta);
+    std::printf("%-52s %9.1f %9.0f  %s\n", "one year shown (labels and first rows)", mostrado, 1000.0,
+                marca(mostrado, 1000));
+    std::printf("%-52s %9.1f %9.0f  %s\n", qPrintable(QStringLiteral("  every row in (%1 rows)").arg(linhas)),
+                completo, 1000.0, marca(completo, 1000));
+    std::printf("%-52s %9.1f\n", "its query again (previous balance + every row)", consulta);
     std::printf("%-52s %9.1f\n", "  of which processor time", consultaCpu);
     std::printf("  %s   %s\n\n", qPrintable(relatorio.lblSaldoAnterior()->text()),
                 qPrintable(relatorio.lblSaldo()->text()));

@@ -331,6 +331,11 @@ const QStringList& indicesAtualizacao() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS CLIENTES_FANT_CLI_IDX ON CLIENTES (FANT_CLI)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ITEM_DESCRICAO_IDX ON ITEM (DESCRICAO)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS PEDIDOS_DATA_PED_IDX ON PEDIDOS (DATA_PED)"),
+        // The credit balance reads every item of every order: with the
+        // amounts in the index it reads the index alone, each order's items
+        // together and by product.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS PEDPROD_SALDO_IDX ON PEDPROD (CODIGO_PED, CODPRO_PED, QTDE_PED, "
+                       "VRUNIT_PED, PRVEN_PED, ACREC_PED, DESC_P_PED, DESC_PED)"),
     };
     return i;
 }

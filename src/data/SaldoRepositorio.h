@@ -1,8 +1,9 @@
 #pragma once
 // The stored orders' credit balance over the local database: the statement
-// rows (one per order and product), the balance summed by the database, cached
-// until the local data changes, and the balance with the items of the order on
-// the screen. The balance report reads its rows here as well.
+// rows (one per order and product), the balance summed in one read of the
+// item index, cached until the local data changes, and the balance with the
+// items of the order on the screen. The balance report reads its rows here
+// as well.
 #include <QList>
 #include <QSqlDatabase>
 #include <QVariantList>
@@ -40,8 +41,8 @@ public:
     // product left ITEM are not part of it.
     bool linhas(QList<LinhaExtratoSaldo>* r, QString* erro = nullptr) const;
 
-    // The balance over the stored orders (CalculaSaldo2), summed by the
-    // database with the same rule and the same rows as the statement; 0 when
+    // The balance over the stored orders (CalculaSaldo2), summed with the
+    // same rule over the same rows as the statement; 0 when
     // it is not above 0. `semPedido` > 0 leaves that order out. The sum of
     // every order is kept until the local database changes (a save, a
     // deletion or an import, from this connection or another) or invalida().
@@ -68,14 +69,22 @@ public:
     bool linhasPeriodo(const QString& inicio, const QString& fim, QList<LinhaExtratoSaldo>* r,
                        QString* erro = nullptr) const;
 
-    // Balance report grid: the period rows of linhasPeriodo with the item
-    // total, the item's own amount and the running balance from `anterior`,
-    // summed by the database (the hidden column SaldoBruto holds it in
-    // ten-thousandths, exact). Fills the statement and its values.
-    void sqlGradePeriodo(const QString& inicio, const QString& fim, Currency anterior, QString* sql,
-                         QVariantList* valores) const;
-    // The balance functions on the connection; needed before sqlGradePeriodo's
-    // statement runs.
+    // Balance report grid: the statement that lists the period rows of
+    // linhasPeriodo, by order and product, with the item total, the item's
+    // own amount and the running balance from `anterior` (the hidden column
+    // SaldoBruto holds it in ten-thousandths, exact), and the balance after
+    // the last row. The running balance is worked out here, before the grid
+    // reads its rows; the statement needs this connection and stays valid
+    // until the next call on it.
+    struct GradeSaldo {
+        QString sql;
+        QVariantList valores;
+        qsizetype linhas = 0;  // the period's rows
+        Currency saldoFinal;   // `anterior` when there are none
+    };
+    bool gradePeriodo(const QString& inicio, const QString& fim, Currency anterior, GradeSaldo* g,
+                      QString* erro = nullptr) const;
+    // The balance functions on the connection (gradePeriodo registers them).
     static bool registraFuncoes(const QSqlDatabase& db, QString* erro = nullptr);
 
     // The share of the amount above the table; a change forgets the kept sum.
@@ -86,8 +95,10 @@ public:
     bool itemTemDescMax() const;
 
 private:
-    bool soma(const QString& sql, const QVariantList& valores, Currency* r, QString* erro) const;
-    bool somaGrupos(const QStringList& chave, const QString& filtro, const QVariantList& valores, Currency* r,
+    // The sum of the statement rows of the orders `filtro` selects; of the
+    // item rows of one order and product, the newest, or with
+    // `porChaveAnterior` the newest of each quantity, price and discount.
+    bool somaGrupos(bool porChaveAnterior, const QString& filtro, const QVariantList& valores, Currency* r,
                     QString* erro) const;
     bool chaveDados(QList<qint64>* chave, QString* erro) const;
 

@@ -82,6 +82,8 @@ TfrmRelatoriosSaldo::TfrmRelatoriosSaldo(Shell& shell, QWidget* parent)
                             valor(QStringLiteral("totalItem"), QStringLiteral("Total Item"), 100),
                             valor(QStringLiteral("SaldoCalc"), QStringLiteral("Saldo Calc"), 100),
                             valor(QStringLiteral("Saldo"), QStringLiteral("Saldo"), 110)});
+    linhas_->defineLeituraEmEtapas(GradeModelo::kPaginaTela);
+    connect(linhas_, &GradeModelo::falhaLeitura, this, &TfrmRelatoriosSaldo::erro);
     gridSaldo_->setObjectName(QStringLiteral("gridSaldo"));
     gridSaldo_->defineModelo(linhas_);
     gridSaldo_->defineAlturaLinha(40);
@@ -223,22 +225,22 @@ bool TfrmRelatoriosSaldo::SQLCalc2() {
     }
     const QString ini = p.semFiltro() ? QString() : p.inicio.toString(QStringLiteral("yyyy-MM-dd"));
     const QString fim = p.semFiltro() ? QString() : p.fim.toString(QStringLiteral("yyyy-MM-dd"));
-    QString sql;
-    QVariantList valores;
-    repo.sqlGradePeriodo(ini, fim, anterior, &sql, &valores);
-    if (!SaldoRepositorio::registraFuncoes(db, &e) || !linhas_->carrega(db, sql, valores, &e)) {
+    SaldoRepositorio::GradeSaldo grade;
+    if (!repo.gradePeriodo(ini, fim, anterior, &grade, &e)) {
         erro(e);
         return false;
     }
-    anterior_ = anterior;
-    lblSaldoAnterior_->setText(textoSaldoAnterior(anterior));
-    if (linhas_->rowCount() > 0) {
-        final_ = Currency::deBruto(linhas_->valor(linhas_->rowCount() - 1, QStringLiteral("SaldoBruto")).toLongLong());
-        lblSaldo_->setText(textoSaldoAtual(final_));
+    if (grade.linhas > 0) {
+        // The first page shows at once, the rest follows on later turns; the
+        // balances are known already.
+        if (!linhas_->carrega(db, grade.sql, grade.valores, &e)) {
+            erro(e);
+            return false;
+        }
+        lblSaldo_->setText(textoSaldoAtual(grade.saldoFinal));
     } else {
         // Only the opening row, holding the previous balance; the current
         // balance label keeps its text.
-        final_ = anterior;
         const QString abertura = QStringLiteral(
             "select null pedido, null data, null produto, null descricao, null Complemento, null QTD,"
             " null Preco_de_Venda, null Valor_Unitario, null valorVenda, null Acrescimo, null Desconto,"
@@ -248,6 +250,9 @@ bool TfrmRelatoriosSaldo::SQLCalc2() {
             return false;
         }
     }
+    anterior_ = anterior;
+    final_ = grade.saldoFinal;
+    lblSaldoAnterior_->setText(textoSaldoAnterior(anterior));
     return true;
 }
 

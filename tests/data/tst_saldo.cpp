@@ -4,6 +4,7 @@
 // maximum, the kept sum and when it is thrown away, amounts beyond the money
 // type.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,76 @@ TEST_F(SaldoBanco, SomaDoBancoIgualACaminhadaEmPedidosGerados) {
         EXPECT_EQ(saldo(r), CalculaSaldo2(todas));
         for (qint64 ped : {1, 17, 40, 80, 999})
             EXPECT_EQ(saldo(r, ped), CalculaSaldo2(regras(linhas, ped))) << ped;
+    }
+}
+
+// The sums read the items straight from the index, by order and product.
+// Without that index the rows come in another order and are read again
+// sorted: both ways give the walk's results, for the stored orders' balance,
+// the previous balance and the report's running balance row by row.
+TEST_F(SaldoBanco, SomasIguaisComESemOIndiceDoSaldo) {
+    ASSERT_TRUE(comDescMax(shell_));
+    for (quint32 semente : {5u, 6u}) {
+        SCOPED_TRACE(semente);
+        ASSERT_TRUE(shell_.executa("delete from PEDPROD") && shell_.executa("delete from PEDIDOS") &&
+                    shell_.executa("delete from ITEM"));
+        ASSERT_TRUE(shell_.executa("CREATE INDEX IF NOT EXISTS PEDPROD_SALDO_IDX ON PEDPROD (CODIGO_PED, CODPRO_PED, "
+                                   "QTDE_PED, VRUNIT_PED, PRVEN_PED, ACREC_PED, DESC_P_PED, DESC_PED)"));
+        QString e;
+        ASSERT_TRUE(db().transaction());
+        ASSERT_TRUE(geraPedidosSaldo(shell_, semente, 150, QDate(2026, 3, 31), true, &e)) << e.toStdString();
+        ASSERT_TRUE(db().commit());
+
+        struct Resultado {
+            Currency total, semPedido, anterior;
+            QList<qint64> corrido;  // SaldoBruto of each report row
+            Currency final;
+        };
+        const auto calcula = [&](Resultado* r) {
+            SaldoRepositorio repo(db());
+            QString erro;
+            ASSERT_TRUE(repo.CalculaSaldo2(&r->total, &erro)) << erro.toStdString();
+            ASSERT_TRUE(repo.CalculaSaldo2(&r->semPedido, &erro, 30)) << erro.toStdString();
+            ASSERT_TRUE(repo.saldoAnterior("2026-02-28", &r->anterior, &erro)) << erro.toStdString();
+            SaldoRepositorio::GradeSaldo g;
+            ASSERT_TRUE(repo.gradePeriodo("2026-03-01", "2026-03-31", r->anterior, &g, &erro)) << erro.toStdString();
+            QSqlQuery q(db());
+            ASSERT_TRUE(q.prepare(g.sql));
+            for (const QVariant& v : g.valores)
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            while (q.next())
+                r->corrido.append(q.value("SaldoBruto").toLongLong());
+            ASSERT_EQ(r->corrido.size(), g.linhas);
+            r->final = g.saldoFinal;
+        };
+        Resultado comIndice;
+        calcula(&comIndice);
+
+        // The walk over the listed rows.
+        SaldoRepositorio repo(db());
+        QList<LinhaExtratoSaldo> linhas, periodo;
+        ASSERT_TRUE(repo.linhas(&linhas, &e)) << e.toStdString();
+        EXPECT_EQ(comIndice.total, CalculaSaldo2(regras(linhas)));
+        EXPECT_EQ(comIndice.semPedido, CalculaSaldo2(regras(linhas, 30)));
+        ASSERT_TRUE(repo.linhasPeriodo("2026-03-01", "2026-03-31", &periodo, &e)) << e.toStdString();
+        ASSERT_GT(periodo.size(), 50);
+        ASSERT_EQ(comIndice.corrido.size(), periodo.size());
+        Currency corrente = comIndice.anterior;
+        for (int i = 0; i < periodo.size(); ++i) {
+            corrente = saldoApos(corrente, periodo[i].saldo);
+            EXPECT_EQ(comIndice.corrido[i], corrente.bruto()) << i;
+        }
+        EXPECT_EQ(comIndice.final, corrente);
+
+        ASSERT_TRUE(shell_.executa("DROP INDEX PEDPROD_SALDO_IDX"));
+        Resultado semIndice;
+        calcula(&semIndice);
+        EXPECT_EQ(semIndice.total, comIndice.total);
+        EXPECT_EQ(semIndice.semPedido, comIndice.semPedido);
+        EXPECT_EQ(semIndice.anterior, comIndice.anterior);
+        EXPECT_EQ(semIndice.corrido, comIndice.corrido);
+        EXPECT_EQ(semIndice.final, comIndice.final);
     }
 }
 
