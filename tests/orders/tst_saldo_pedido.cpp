@@ -200,6 +200,14 @@ protected:
         tela_->prepara(modo);
         tela_->show();
         tela_->PermiteVenda = true;
+        // These cases cover the balance: the pricing rules (tst_pedido_completo,
+        // which also runs a credit-feature company) are replaced by plain
+        // stand-ins so that the typed amounts are the ones the balance reads.
+        GanchosItem& g = tela_->ganchosItem();
+        g.saiCampo = nullptr;
+        g.checaVrTotalProduto = nullptr;
+        g.checaPrecoVenda = nullptr;
+        g.fimCarregaProduto = nullptr;
         // Stand-ins for the pricing and the order total.
         tela_->ganchosItem().calculaItem = [this] {
             const Currency q = valorDoCampo(texto("edtQuantidade"));
