@@ -1,5 +1,6 @@
 // The credit balance at scale: 100 000 stored orders and 1 000 000 items in a
-// real local database. Prints the first stored-orders balance of an order,
+// real local database. Prints the first stored-orders balance of an order
+// (summed ahead in slices as the order screen does, half-way and not at all),
 // each later one (as the order screen asks on every item change), the balance
 // report over one year and its exports, next to their targets.
 #include <QApplication>
@@ -96,8 +97,48 @@ int main(int argc, char** argv) {
         it.precoTabela = Currency::deDouble(2.5);
         itens.append(it);
     }
-    SaldoRepositorio repo(shell.dm().conLite());
     Currency saldo;
+    // Without time to work ahead: the whole sum when it is asked for.
+    double frio = 0, frioCpu = 0;
+    {
+        SaldoRepositorio frioRepo(shell.dm().conLite());
+        std::clock_t cpu = std::clock();
+        t.restart();
+        if (!frioRepo.calculaSaldoCredito(50000, itens, std::nullopt, &saldo, &erro)) {
+            std::fprintf(stderr, "balance failed: %s\n", qPrintable(erro));
+            return 1;
+        }
+        frio = ms(t);
+        frioCpu = cpuMs(cpu);
+    }
+    // As the order screen does it: slices on the event loop's turns while the
+    // header is filled in, then the first "Calcular".
+    double maiorEtapa = 0, adiantado = 0;
+    int etapas = 0;
+    {
+        SaldoRepositorio r(shell.dm().conLite());
+        QElapsedTimer total, etapa;
+        total.start();
+        for (bool segue = true; segue; ++etapas) {
+            etapa.start();
+            segue = r.adiantaSoma();
+            maiorEtapa = std::max(maiorEtapa, ms(etapa));
+        }
+        adiantado = ms(total);
+    }
+    // Asked for while the work ahead is half done.
+    double meio = 0;
+    {
+        SaldoRepositorio r(shell.dm().conLite());
+        for (int i = 0; i < etapas / 2; ++i)
+            r.adiantaSoma();
+        t.restart();
+        r.calculaSaldoCredito(50000, itens, std::nullopt, &saldo, &erro);
+        meio = ms(t);
+    }
+    SaldoRepositorio repo(shell.dm().conLite());
+    while (repo.adiantaSoma()) {
+    }
     std::clock_t cpu = std::clock();
     t.restart();
     if (!repo.calculaSaldoCredito(50000, itens, std::nullopt, &saldo, &erro)) {
@@ -115,8 +156,16 @@ int main(int argc, char** argv) {
     }
     std::sort(depois.begin(), depois.end());
     std::printf("%-52s %9s %9s\n", "Credit balance (order screen)", "ms", "target");
-    std::printf("%-52s %9.1f %9.0f  %s\n", "first computation in an order", primeiro, 300.0, marca(primeiro, 300));
+    std::printf("%-52s %9.1f %9.0f  %s\n", "first computation in an order (summed ahead)", primeiro, 300.0,
+                marca(primeiro, 300));
     std::printf("%-52s %9.1f\n", "  of which processor time", primeiroCpu);
+    std::printf("%-52s %9.1f %9.0f  %s\n", "  asked with the work ahead half done", meio, 300.0, marca(meio, 300));
+    std::printf("%-52s %9.1f %9.0f  %s\n", "  asked at once, nothing summed ahead", frio, 300.0, marca(frio, 300));
+    std::printf("%-52s %9.1f\n", "    of which processor time", frioCpu);
+    std::printf("%-52s %9.1f\n", "work ahead on the screen's event loop, in all", adiantado);
+    std::printf("%-52s %9d\n", "  steps", etapas);
+    std::printf("%-52s %9.1f %9.0f  %s\n", "  longest step (the window waits that long)", maiorEtapa, 50.0,
+                marca(maiorEtapa, 50));
     std::printf("%-52s %9.2f %9.0f  %s\n", "each later one (median of 50)", depois[25], 20.0, marca(depois[25], 20));
     std::printf("%-52s %9.2f %9.0f  %s\n", "each later one (slowest of 50)", depois.back(), 20.0,
                 marca(depois.back(), 20));

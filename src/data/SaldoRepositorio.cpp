@@ -598,6 +598,34 @@ private:
 
 QString erroSqlite(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
+// DESC_MAX by product; a code that is text (never a number) joins by its text.
+struct Maximos {
+    QHash<qint64, double> numeros;
+    QHash<QByteArray, double> textos;
+};
+
+bool carregaMaximos(sqlite3* h, bool temDescMax, Maximos* m, QString* erro) {
+    Instrucao q(h, temDescMax ? QStringLiteral("select CODITEM, DESC_MAX from ITEM")
+                              : QStringLiteral("select CODITEM, 0 from ITEM"));
+    if (!q.ok()) {
+        defineErro(erro, erroSqlite(h));
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(q.st())) == SQLITE_ROW) {
+        sqlite3_value* c = sqlite3_column_value(q.st(), 0);
+        if (const auto n = codigoDe(c))
+            m->numeros.insert(*n, sqlite3_column_double(q.st(), 1));
+        else if (sqlite3_value_type(c) == SQLITE_TEXT)
+            m->textos.insert(produtoDe(c).texto, sqlite3_column_double(q.st(), 1));
+    }
+    if (rc != SQLITE_DONE) {
+        defineErro(erro, erroSqlite(h));
+        return false;
+    }
+    return true;
+}
+
 // Walks the statement rows of the orders `filtro` selects (a condition on
 // ped, its values in `valores`), handing each row's order, product and
 // movement to `f` (false stops the walk), by order and product. It reads
@@ -608,34 +636,17 @@ QString erroSqlite(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 // again, sorted.
 bool percorre(const QSqlDatabase& db, Currency taxa, bool temDescMax, Agrupamento ag, const QString& filtro,
               const QVariantList& valores, const Percurso::Movimento& f, const std::function<void()>& reinicia,
-              QString* erro) {
+              QString* erro, const Maximos* lidos = nullptr) {
     sqlite3* h = handleDe(db);
     EstadoConexao* estado = registraFuncao(db, erro);
     if (!h || !estado)
         return false;
-    // DESC_MAX by product; a code that is text (never a number) joins by its text.
-    QHash<qint64, double> maximos;
-    QHash<QByteArray, double> maximosTexto;
-    {
-        Instrucao q(h, temDescMax ? QStringLiteral("select CODITEM, DESC_MAX from ITEM")
-                                  : QStringLiteral("select CODITEM, 0 from ITEM"));
-        if (!q.ok()) {
-            defineErro(erro, erroSqlite(h));
-            return false;
-        }
-        int rc;
-        while ((rc = sqlite3_step(q.st())) == SQLITE_ROW) {
-            sqlite3_value* c = sqlite3_column_value(q.st(), 0);
-            if (const auto n = codigoDe(c))
-                maximos.insert(*n, sqlite3_column_double(q.st(), 1));
-            else if (sqlite3_value_type(c) == SQLITE_TEXT)
-                maximosTexto.insert(produtoDe(c).texto, sqlite3_column_double(q.st(), 1));
-        }
-        if (rc != SQLITE_DONE) {
-            defineErro(erro, erroSqlite(h));
-            return false;
-        }
-    }
+    // A walk in slices reads the maximums once for all of them.
+    Maximos proprios;
+    if (!lidos && !carregaMaximos(h, temDescMax, &proprios, erro))
+        return false;
+    const QHash<qint64, double>& maximos = lidos ? lidos->numeros : proprios.numeros;
+    const QHash<QByteArray, double>& maximosTexto = lidos ? lidos->textos : proprios.textos;
     // The rate as the statement's literal reads it: "1" is an integer there.
     const QString textoT = textoTaxa(taxa);
     Num numTaxa;
@@ -735,7 +746,7 @@ bool SaldoRepositorio::registraFuncoes(const QSqlDatabase& db, QString* erro) {
 
 void SaldoRepositorio::defineTaxa(Currency taxa) {
     if (taxa != taxa_)
-        cacheValido_ = false;
+        invalida();
     taxa_ = taxa;
 }
 
@@ -758,12 +769,14 @@ bool SaldoRepositorio::linhas(QList<LinhaExtratoSaldo>* r, QString* erro) const 
     return leLinhas(q, r, erro);
 }
 
-bool SaldoRepositorio::somaGrupos(bool porChaveAnterior, const QString& filtro, const QVariantList& valores,
-                                  Currency* r, QString* erro) const {
+namespace {
+
+// The sum of the statement rows of the orders `filtro` selects.
+bool somaLinhas(const QSqlDatabase& db, Currency taxa, bool temDescMax, bool porChaveAnterior, const QString& filtro,
+                const QVariantList& valores, const Maximos* maximos, Currency* r, QString* erro) {
     Currency total;
     const bool ok = percorre(
-        db_, taxa_, itemTemDescMax(), porChaveAnterior ? Agrupamento::Anterior : Agrupamento::PedidoProduto, filtro,
-        valores,
+        db, taxa, temDescMax, porChaveAnterior ? Agrupamento::Anterior : Agrupamento::PedidoProduto, filtro, valores,
         [&](qint64, qint64, qint64 mov) {
             const auto t = Currency::trySoma(total, Currency::deBruto(mov));
             if (!t) {
@@ -773,10 +786,128 @@ bool SaldoRepositorio::somaGrupos(bool porChaveAnterior, const QString& filtro, 
             total = *t;
             return true;
         },
-        [&] { total = Currency(); }, erro);
+        [&] { total = Currency(); }, erro, maximos);
     if (ok)
         *r = total;
     return ok;
+}
+
+// An order number as SQLite holds it, to bind it back unchanged.
+QVariant valorColuna(sqlite3_stmt* st, int c) {
+    if (sqlite3_column_type(st, c) == SQLITE_INTEGER)
+        return qint64(sqlite3_column_int64(st, c));
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+}
+
+}  // namespace
+
+bool SaldoRepositorio::somaGrupos(bool porChaveAnterior, const QString& filtro, const QVariantList& valores,
+                                  Currency* r, QString* erro) const {
+    return somaLinhas(db_, taxa_, itemTemDescMax(), porChaveAnterior, filtro, valores, nullptr, r, erro);
+}
+
+// The orders are cut by number: each slice runs from the first number not
+// yet summed up to the number `pedidosPorEtapa` orders further on, so every
+// order falls in exactly one slice whatever gaps the numbers have.
+struct SaldoRepositorio::Adiantamento {
+    QList<qint64> chave;  // the local data the partial sum belongs to
+    bool temDescMax = false;
+    Maximos maximos;
+    std::optional<QVariant> proximo;  // the first order not summed yet; none: from the start
+    bool fim = false;
+    Currency parcial;
+};
+
+SaldoRepositorio::~SaldoRepositorio() = default;
+
+void SaldoRepositorio::invalida() {
+    cacheValido_ = false;
+    adianta_.reset();
+}
+
+bool SaldoRepositorio::etapaAdiantada(int pedidos, QString* erro) {
+    Adiantamento& a = *adianta_;
+    sqlite3* h = handleDe(db_);
+    if (!h) {
+        defineErro(erro, QStringLiteral("Banco de dados local não está aberto"));
+        return false;
+    }
+    std::optional<QVariant> limite;
+    if (pedidos > 0) {
+        Instrucao q(h, a.proximo ? QStringLiteral("select CODIGO_PED from PEDIDOS where CODIGO_PED >= ?"
+                                                  " order by CODIGO_PED limit 1 offset ?")
+                                 : QStringLiteral("select CODIGO_PED from PEDIDOS order by CODIGO_PED limit 1 offset ?"));
+        QVariantList valores;
+        if (a.proximo)
+            valores.append(*a.proximo);
+        valores.append(qint64(pedidos));
+        if (!q.ok() || !q.liga(valores)) {
+            defineErro(erro, erroSqlite(h));
+            return false;
+        }
+        const int rc = sqlite3_step(q.st());
+        if (rc == SQLITE_ROW)
+            limite = valorColuna(q.st(), 0);
+        else if (rc != SQLITE_DONE) {
+            defineErro(erro, erroSqlite(h));
+            return false;
+        }
+    }
+    QStringList condicoes;
+    QVariantList valores;
+    if (a.proximo) {
+        condicoes << QStringLiteral("ped.CODIGO_PED >= ?");
+        valores << *a.proximo;
+    }
+    if (limite) {
+        condicoes << QStringLiteral("ped.CODIGO_PED < ?");
+        valores << *limite;
+    }
+    Currency fatia;
+    if (!somaLinhas(db_, taxa_, a.temDescMax, false, condicoes.join(QStringLiteral(" and ")), valores, &a.maximos,
+                    &fatia, erro))
+        return false;
+    const auto t = Currency::trySoma(a.parcial, fatia);
+    if (!t) {
+        defineErro(erro, QString::fromUtf8(kForaDoLimite));
+        return false;
+    }
+    a.parcial = *t;
+    a.proximo = limite;
+    a.fim = !limite;
+    return true;
+}
+
+bool SaldoRepositorio::adiantaSoma(int pedidosPorEtapa) {
+    QList<qint64> chave;
+    if (!chaveDados(&chave, nullptr) || (cacheValido_ && chave == chaveCache_)) {
+        adianta_.reset();
+        return false;
+    }
+    if (!adianta_ || adianta_->chave != chave) {
+        // The maximums are read once, as a step of their own.
+        auto a = std::make_unique<Adiantamento>();
+        a->chave = chave;
+        a->temDescMax = itemTemDescMax();
+        if (!carregaMaximos(handleDe(db_), a->temDescMax, &a->maximos, nullptr)) {
+            adianta_.reset();
+            return false;
+        }
+        adianta_ = std::move(a);
+        return true;
+    }
+    // Errors are left to the computation that needs the sum: it reports them.
+    if (!etapaAdiantada(std::max(pedidosPorEtapa, 1), nullptr)) {
+        adianta_.reset();
+        return false;
+    }
+    if (!adianta_->fim)
+        return true;
+    somaCache_ = adianta_->parcial;
+    chaveCache_ = chave;
+    cacheValido_ = true;
+    adianta_.reset();
+    return false;
 }
 
 bool SaldoRepositorio::chaveDados(QList<qint64>* chave, QString* erro) const {
@@ -805,8 +936,20 @@ bool SaldoRepositorio::CalculaSaldo2(Currency* saldo, QString* erro, qint64 semP
     if (cacheValido_ && chave == chaveCache_) {
         total = somaCache_;
         ultimoDoCache_ = true;
+    } else if (adianta_ && adianta_->chave == chave) {
+        // The work ahead stopped short: only what it left is summed now.
+        cacheValido_ = false;
+        const bool ok = etapaAdiantada(0, erro);
+        total = adianta_->parcial;
+        adianta_.reset();
+        if (!ok)
+            return false;
+        somaCache_ = total;
+        chaveCache_ = chave;
+        cacheValido_ = true;
     } else {
         cacheValido_ = false;
+        adianta_.reset();
         if (!somaGrupos(false, {}, {}, &total, erro))
             return false;
         somaCache_ = total;

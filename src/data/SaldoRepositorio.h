@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 #include "core/regras/SaldoCredito.h"
@@ -34,6 +35,7 @@ class SaldoRepositorio {
 public:
     // `taxa`: the share of the amount above the table (taxaSaldo()).
     explicit SaldoRepositorio(QSqlDatabase db, Currency taxa = kTaxaCredito);
+    ~SaldoRepositorio();
 
     // The stored statement: every stored order, exported or not, one row per
     // order and product (of several item rows of one product in an order, the
@@ -56,7 +58,15 @@ public:
     bool calculaSaldoCredito(qint64 pedidoEmEdicao, QList<ItemSaldoTela> itens, std::optional<qint64> codProAtual,
                              Currency* saldo, QString* erro = nullptr);
 
-    void invalida() { cacheValido_ = false; }
+    // Works the sum of every order out ahead of need, one slice of orders
+    // per call, so that the first balance an order asks for is ready: the
+    // order screen calls it from its event loop while the salesperson fills
+    // in the header. True while there is more to do. A change to the local
+    // data between slices starts it over; CalculaSaldo2 finishes what is left.
+    static constexpr int kPedidosPorEtapa = 2000;
+    bool adiantaSoma(int pedidosPorEtapa = kPedidosPorEtapa);
+
+    void invalida();
     // True when the last CalculaSaldo2 reused the kept sum.
     bool ultimoDoCache() const { return ultimoDoCache_; }
 
@@ -101,6 +111,11 @@ private:
     bool somaGrupos(bool porChaveAnterior, const QString& filtro, const QVariantList& valores, Currency* r,
                     QString* erro) const;
     bool chaveDados(QList<qint64>* chave, QString* erro) const;
+    // The next slice of the work ahead; `pedidos` <= 0 takes all the rest.
+    bool etapaAdiantada(int pedidos, QString* erro);
+
+    struct Adiantamento;
+    std::unique_ptr<Adiantamento> adianta_;
 
     QSqlDatabase db_;
     Currency taxa_;

@@ -695,6 +695,8 @@ void TfrmCadPedidos::FormActivate() {
         edtCliente->setFocus();
     if (tcPedidos_->currentWidget() == TabCadastroProd_)
         gridCadProdutos_->setFocus();
+    if (copiaFoca)
+        iniciaAdiantamentoSaldo();
     // 14
     if (s.bMostraTempo)
         findChild<QLabel*>(QStringLiteral("lbTempo"))

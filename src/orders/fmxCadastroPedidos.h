@@ -22,6 +22,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
+class QTimer;
 class QToolButton;
 class QPushButton;
 
@@ -271,7 +272,9 @@ private:
     void montaSaldo();
     QWidget* montaLinhaCredito();
     bool movimentaCredito();
+    void iniciaAdiantamentoSaldo();
     std::unique_ptr<SaldoRepositorio> saldoRepo_;
+    QTimer* adiantaSaldo_ = nullptr;  // sums the stored orders ahead of need, a slice per turn
 };
 
 }  // namespace tv

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/MessageService.h"
@@ -80,6 +81,13 @@ void TfrmCadPedidos::montaSaldo() {
             mensagens().eShowMessage(textoSituacaoAtipica(erro));
     };
 
+    adiantaSaldo_ = new QTimer(this);
+    adiantaSaldo_->setInterval(0);
+    connect(adiantaSaldo_, &QTimer::timeout, this, [this] {
+        if (!isVisible() || !saldoRepo_ || !saldoRepo_->adiantaSoma())
+            adiantaSaldo_->stop();
+    });
+
     // The pricing rules read the balance of the screen in use; a company
     // without credit features has none to spend.
     QPointer<TfrmCadPedidos> tela(this);
@@ -107,6 +115,15 @@ bool TfrmCadPedidos::movimentaCredito() {
         return false;
     }
     return true;
+}
+
+// Summing every stored order takes a while on a large file: it is done in
+// slices while the salesperson fills in the header, so the first "Calcular"
+// or the first item that moves the balance finds it ready.
+void TfrmCadPedidos::iniciaAdiantamentoSaldo() {
+    if (!saldoRepo_)
+        saldoRepo_ = std::make_unique<SaldoRepositorio>(shell_.dm().conLite(), kTaxaCredito);
+    adiantaSaldo_->start();
 }
 
 bool TfrmCadPedidos::calculaSaldoCredito(QString* erro) {

@@ -327,3 +327,60 @@ TEST_F(SaldoBanco, SemPedidos) {
 }
 
 }  // namespace
+
+// The sum worked out ahead in slices of orders is the sum worked out at
+// once, whatever the slice size, wherever the numbers leave gaps, and
+// whether the slices were finished, cut short or overtaken by a save.
+TEST_F(SaldoBanco, SomaAdiantadaEmFatiasIgualASomaDeUmaVez) {
+    ASSERT_TRUE(comDescMax(shell_));
+    QString e;
+    ASSERT_TRUE(db().transaction());
+    ASSERT_TRUE(geraPedidosSaldo(shell_, 7, 60, QDate(2026, 3, 31), true, &e)) << e.toStdString();
+    ASSERT_TRUE(db().commit());
+    // Gaps in the numbering: an order far above the rest and one below them.
+    ASSERT_TRUE(shell_.executa("update PEDIDOS set CODIGO_PED = 900000 where CODIGO_PED = 30"));
+    ASSERT_TRUE(shell_.executa("update PEDPROD set CODIGO_PED = 900000 where CODIGO_PED = 30"));
+    ASSERT_TRUE(shell_.executa("update PEDIDOS set CODIGO_PED = -5 where CODIGO_PED = 31"));
+    ASSERT_TRUE(shell_.executa("update PEDPROD set CODIGO_PED = -5 where CODIGO_PED = 31"));
+    SaldoRepositorio deUmaVez(db());
+    const Currency esperado = saldo(deUmaVez);
+    ASSERT_GT(esperado, Currency());
+
+    struct Caso {
+        int fatia;
+        int etapas;  // steps taken before the balance is asked for; -1: to the end
+    } casos[] = {{1, -1}, {3, -1}, {7, -1}, {59, -1}, {60, -1}, {1000, -1}, {7, 4}, {1, 1}, {5, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << "fatia " << c.fatia << " etapas " << c.etapas);
+        SaldoRepositorio r(db());
+        int feitas = 0;
+        while ((c.etapas < 0 || feitas < c.etapas) && r.adiantaSoma(c.fatia))
+            ++feitas;
+        if (c.etapas < 0) {
+            // The maximums, then one step per slice of the 60 orders; the
+            // last one answers that nothing is left.
+            EXPECT_EQ(feitas, (60 + c.fatia - 1) / c.fatia);
+            EXPECT_EQ(saldo(r), esperado);
+            EXPECT_TRUE(r.ultimoDoCache());
+            EXPECT_FALSE(r.adiantaSoma(c.fatia));  // nothing left to do
+        } else {
+            EXPECT_EQ(saldo(r), esperado);
+            EXPECT_FALSE(r.ultimoDoCache());
+            EXPECT_EQ(saldo(r), esperado);
+            EXPECT_TRUE(r.ultimoDoCache());
+        }
+    }
+
+    // A save between slices, in an order already summed: the work starts over.
+    SaldoRepositorio r(db());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(r.adiantaSoma(5));
+    ASSERT_TRUE(shell_.executa("update PEDPROD set VRUNIT_PED = VRUNIT_PED + 100 where CODIGO_PED = -5"));
+    while (r.adiantaSoma(5)) {
+    }
+    SaldoRepositorio depois(db());
+    const Currency novo = saldo(depois);
+    EXPECT_NE(novo, esperado);
+    EXPECT_EQ(saldo(r), novo);
+    EXPECT_TRUE(r.ultimoDoCache());
+}

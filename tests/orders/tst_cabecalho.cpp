@@ -439,8 +439,9 @@ TEST_F(Cabecalho, ClienteAoSairDoCampo) {
         EXPECT_EQ(w("edtDesconto")->isEnabled(), c.percHabilitado);
         EXPECT_EQ(w<QWidget>("imgMaisDescPedido")->isHidden(), !c.percHabilitado);
         EXPECT_TRUE(t.sMensagemClienteBloqueado.isEmpty());
-        if (!c.permite)
+        if (!c.permite) {
             EXPECT_EQ(t.focusWidget(), w("edtCliente"));
+        }
         t.btnCancelar();
     }
     // Messages of the program's own dialog: alert, title "AVISO".
@@ -555,8 +556,9 @@ TEST_F(Cabecalho, TipoDePedido) {
         EXPECT_EQ(msgs_.textos(), c.mensagens);
         EXPECT_EQ(texto("edtTipoPed"), c.campo);
         EXPECT_EQ(rotulo("lblDescTipoPed"), c.rotulo);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(t.focusWidget(), w("edtTipoPed"));
+        }
     }
     EXPECT_EQ(t.BuscaCodTpMov("1"), "51");
     ASSERT_TRUE(shell_->executa("delete from SIESTCPG where CODIGO_CPG = 1"));
