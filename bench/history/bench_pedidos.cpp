@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
                            "Últimos 5 Dias", "Dia Anterior", "Dia Atual"};
     for (bool exportados : {false, true}) {
         tela.chaveExportados()->setChecked(exportados);
-        std::printf("Switch period, exported orders %s (list only / with totals and volume):\n",
+        std::printf("Switch period, exported orders %s (list only / the period button, which reads the list and"
+                    " sums what totals fit in a moment / until the totals and volume are shown):\n",
                     exportados ? "shown" : "hidden");
         for (int codigo = 1; codigo <= 7; ++codigo) {
             t.restart();
@@ -100,8 +101,13 @@ int main(int argc, char** argv) {
             t.restart();
             tela.periodoClick(codigo);
             const double comTotais = ms(t);
-            std::printf("  %-16s %6d rows: list %8.1f ms %-4s | button with totals %8.1f ms %-4s (target %.0f ms)\n",
-                        nomes[codigo], linhas, lista, marca(lista), comTotais, marca(comTotais), kAlvoMs);
+            // A long period's totals go on over the event loop's next turns.
+            while (tela.calculandoTotais())
+                QCoreApplication::processEvents();
+            const double totais = ms(t);
+            std::printf("  %-16s %6d rows: list %8.1f ms %-4s | button %8.1f ms %-4s (target %.0f ms)"
+                        " | totals shown after %8.1f ms\n",
+                        nomes[codigo], linhas, lista, marca(lista), comTotais, marca(comTotais), kAlvoMs, totais);
         }
         std::printf("\n");
     }

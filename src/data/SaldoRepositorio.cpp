@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/VersaoDados.h"
 #include "data/sdm.h"
 
 namespace tv {
@@ -911,19 +912,10 @@ bool SaldoRepositorio::adiantaSoma(int pedidosPorEtapa) {
 }
 
 bool SaldoRepositorio::chaveDados(QList<qint64>* chave, QString* erro) const {
-    sqlite3* h = handleDe(db_);
-    if (!h) {
-        defineErro(erro, QStringLiteral("Banco de dados local não está aberto"));
+    VersaoDados v;
+    if (!versaoDados(db_, &v, erro))
         return false;
-    }
-    // data_version moves when another connection (the import's own handle,
-    // another process) committed; total_changes counts this connection's writes.
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) {
-        defineErro(erro, textoErroSql(q.lastError()));
-        return false;
-    }
-    *chave = {qint64(reinterpret_cast<quintptr>(h)), qint64(sqlite3_total_changes64(h)), q.value(0).toLongLong()};
+    *chave = {qint64(v.conexao), v.escritas, v.versao};
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,6 +107,16 @@ TFrm_PedidoAntigo::TFrm_PedidoAntigo(Shell& shell, AbridorPedido abridor, QWidge
       itens_(new GradeModelo(this)), gradeItens_(new Grade(this)) {
     setObjectName(QStringLiteral("TFrm_PedidoAntigo"));
     setWindowTitle(QStringLiteral("PEDIDOS"));
+    etapasTotais_ = new QTimer(this);
+    etapasTotais_->setInterval(0);
+    connect(etapasTotais_, &QTimer::timeout, this, [this] {
+        if (!isVisible() || !calculandoTotais()) {
+            etapasTotais_->stop();
+            return;
+        }
+        if (etapaTotais() && totais_->pronto())
+            mostraTotais();
+    });
     modelo_->defineColunas(colunasLista());
     grade_->defineModelo(modelo_);
     grade_->setObjectName(QStringLiteral("grdPedidos"));
@@ -337,6 +349,8 @@ QDate TFrm_PedidoAntigo::hoje() const { return hoje_ ? hoje_() : QDate::currentD
 
 void TFrm_PedidoAntigo::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (calculandoTotais())
+        etapasTotais_->start();
     if (!e->spontaneous())
         FormShow();
 }
@@ -418,12 +432,43 @@ void TFrm_PedidoAntigo::AtualizaListaPedidos() {
 }
 
 void TFrm_PedidoAntigo::CalculoTotPedidos() {
-    TotaisPedidos t;
-    QString erro;
-    if (!repo_.CalculoTotPedidos(edtDataIni_->date(), edtDataFim_->date(), t, &erro)) {
-        mensagens().ShowMessage(textoSituacaoAtipica(erro));
+    etapasTotais_->stop();
+    totais_ = std::make_unique<TotaisEmEtapas>(shell_.dm(), edtDataIni_->date(), edtDataFim_->date());
+    // What fits in a moment is summed now; a long period goes on over the
+    // next turns of the event loop, so the window keeps answering.
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (!etapaTotais())
+            return;
+    } while (!totais_->pronto() && t.elapsed() < momentoTotaisMs_);
+    if (totais_->pronto()) {
+        mostraTotais();
         return;
     }
+    for (QLabel* l : {lbFechados_, lbAbertos_, lbTotal_, lbCubagem_})
+        l->clear();
+    lbStatus_->setText(QStringLiteral("Calculando totais..."));
+    etapasTotais_->start();
+}
+
+bool TFrm_PedidoAntigo::calculandoTotais() const { return totais_ && !totais_->pronto(); }
+
+bool TFrm_PedidoAntigo::etapaTotais() {
+    QString erro;
+    if (totais_->etapa(&erro))
+        return true;
+    totais_.reset();
+    etapasTotais_->stop();
+    lbStatus_->clear();
+    mensagens().ShowMessage(textoSituacaoAtipica(erro));
+    return false;
+}
+
+void TFrm_PedidoAntigo::mostraTotais() {
+    etapasTotais_->stop();
+    lbStatus_->clear();
+    const TotaisPedidos& t = totais_->totais();
     lbFechados_->setText(FormataNumero(t.fechados, kFmtValorCampo));
     lbAbertos_->setText(FormataNumero(t.abertos, kFmtValorCampo));
     lbTotal_->setText(FormataNumero(t.total, kFmtValorCampo));

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "history/PedidosRepositorio.h"
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 namespace tv {
@@ -45,8 +47,14 @@ public:
     void FormShow();
     // Re-reads the list for a period code 0..7 and positions it.
     void FiltroPedidos(int periodo);
-    // Recomputes the totals over the period fields.
+    // Recomputes the totals over the period fields. A long period is summed
+    // in slices on the next turns of the event loop; the figures show when
+    // the last slice is in.
     void CalculoTotPedidos();
+    bool calculandoTotais() const;
+    // How long a period click may sum totals before the rest goes to later
+    // turns (at least one slice is always summed at once).
+    void defineMomentoTotais(int ms) { momentoTotaisMs_ = ms; }
     // Fills the items page for the current order.
     void MostraProdutosPedido();
     // The list again with its last statement, on its last row.
@@ -92,6 +100,8 @@ private:
     QDate hoje() const;
     void posiciona(int linha);
     void carregaLista(const ConsultaSql& c);
+    bool etapaTotais();
+    void mostraTotais();
 
     Shell& shell_;
     PedidosRepositorio repo_;
@@ -99,6 +109,9 @@ private:
     std::function<QDate()> hoje_;
     int diasPadrao_ = 30;
     ConsultaSql ultima_;
+    std::unique_ptr<TotaisEmEtapas> totais_;
+    QTimer* etapasTotais_;
+    int momentoTotaisMs_ = 40;
 
     QStackedWidget* paginas_;
     GradeModelo* modelo_;

@@ -2,6 +2,9 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
 
 #include "core/regras/NumberFormat.h"
 #include "core/regras/uMetodosUteis.h"
@@ -83,19 +86,29 @@ std::optional<std::pair<QDate, QDate>> PedidosRepositorio::datasExtremas(QString
     return std::make_pair(a, b);
 }
 
-bool PedidosRepositorio::CalculoTotPedidos(const QDate& ini, const QDate& fim, TotaisPedidos& totais,
-                                           QString* erro) const {
-    totais = TotaisPedidos();
+namespace {
+
+// Adds to `totais` the totals of the orders dated between the two days (both
+// invalid: every order) that `fatia` (conditions on p, values in
+// `valoresFatia`) leaves in.
+bool somaTotais(Tdm& dm, const QDate& ini, const QDate& fim, const QStringList& fatia,
+                const QVariantList& valoresFatia, TotaisPedidos& totais, QString* erro) {
     const QString pedidos = QStringLiteral(
         " from pedidos p"
         " inner join CLIENTES c on c.CODIGO_CLI = p.CDCLI_PED"
         " inner join tipoped t on t.CODIGO = p.TIPO_PED"
         " inner join DADOS d on d.VENDEDOR = c.VENDEDOR");
     const bool periodo = ini.isValid() && fim.isValid();
-    const QString onde = periodo ? QStringLiteral(" where data_ped BETWEEN ? AND ?") : QString();
+    QStringList condicoes;
     QVariantList valores;
-    if (periodo)
-        valores = {textoDataBanco(ini), textoDataBanco(fim)};
+    if (periodo) {
+        condicoes << QStringLiteral("data_ped BETWEEN ? AND ?");
+        valores << textoDataBanco(ini) << textoDataBanco(fim);
+    }
+    condicoes += fatia;
+    valores += valoresFatia;
+    const QString onde =
+        condicoes.isEmpty() ? QString() : QStringLiteral(" where ") + condicoes.join(QStringLiteral(" AND "));
     auto abre = [&](QSqlQuery& q, const QString& sql) {
         q.setForwardOnly(true);
         bool ok = q.prepare(sql);
@@ -106,7 +119,7 @@ bool PedidosRepositorio::CalculoTotPedidos(const QDate& ini, const QDate& fim, T
             *erro = textoErroSql(q.lastError());
         return ok;
     };
-    QSqlQuery q(dm_.conLite());
+    QSqlQuery q(dm.conLite());
     if (!abre(q, QStringLiteral("select p.codigo_ped, p.lote_web, p.vrtot_ped, p.status_ped") + pedidos + onde))
         return false;
     try {
@@ -130,7 +143,7 @@ bool PedidosRepositorio::CalculoTotPedidos(const QDate& ini, const QDate& fim, T
     }
     // The volume of those same orders' items, summed by the engine in one
     // statement rather than one statement per order.
-    QSqlQuery itens(dm_.conLite());
+    QSqlQuery itens(dm.conLite());
     if (!abre(itens, QStringLiteral("select total(P.QTDE_PED * I.CUBAG_ITM) from pedprod P "
                                     " inner join ITEM I  on I.CODITEM = P.CODPRO_PED "
                                     " WHERE P.CODIGO_PED in (select p.codigo_ped") +
@@ -141,7 +154,96 @@ bool PedidosRepositorio::CalculoTotPedidos(const QDate& ini, const QDate& fim, T
             *erro = textoErroSql(itens.lastError());
         return false;
     }
-    totais.cubagem = itens.value(0).toDouble();
+    totais.cubagem += itens.value(0).toDouble();
+    return true;
+}
+
+}  // namespace
+
+bool PedidosRepositorio::CalculoTotPedidos(const QDate& ini, const QDate& fim, TotaisPedidos& totais,
+                                           QString* erro) const {
+    totais = TotaisPedidos();
+    return somaTotais(dm_, ini, fim, {}, {}, totais, erro);
+}
+
+TotaisEmEtapas::TotaisEmEtapas(Tdm& dm, const QDate& ini, const QDate& fim, int pedidosPorEtapa)
+    : dm_(dm), ini_(ini), fim_(fim), porEtapa_(std::max(pedidosPorEtapa, 1)) {}
+
+bool TotaisEmEtapas::etapa(QString* erro) {
+    if (pronto_)
+        return true;
+    const auto falha = [&](const QSqlQuery& q) {
+        if (erro)
+            *erro = textoErroSql(q.lastError());
+        return false;
+    };
+    const bool periodo = ini_.isValid() && fim_.isValid();
+    const QString condicaoPeriodo = periodo ? QStringLiteral(" where DATA_PED BETWEEN ? AND ?") : QString();
+    const QVariantList valoresPeriodo =
+        periodo ? QVariantList{textoDataBanco(ini_), textoDataBanco(fim_)} : QVariantList{};
+    VersaoDados v;
+    if (!versaoDados(dm_.conLite(), &v, erro))
+        return false;
+    if (!iniciado_ || v != versao_) {
+        // From the start: the first time, or the orders changed since the last slice.
+        iniciado_ = true;
+        versao_ = v;
+        totais_ = TotaisPedidos();
+        proximo_.reset();
+        QSqlQuery q(dm_.conLite());
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("select count(*) from PEDIDOS") + condicaoPeriodo))
+            return falha(q);
+        for (const QVariant& x : valoresPeriodo)
+            q.addBindValue(x);
+        if (!q.exec() || !q.next())
+            return falha(q);
+        fatiado_ = q.value(0).toLongLong() > porEtapa_;
+    }
+    if (!fatiado_) {
+        if (!somaTotais(dm_, ini_, fim_, {}, {}, totais_, erro))
+            return false;
+        pronto_ = true;
+        return true;
+    }
+    // The order number `porEtapa_` orders of the period further on ends the slice.
+    std::optional<QVariant> limite;
+    {
+        QString sql = QStringLiteral("select CODIGO_PED from PEDIDOS") + condicaoPeriodo;
+        QVariantList valores = valoresPeriodo;
+        if (proximo_) {
+            sql += periodo ? QStringLiteral(" AND CODIGO_PED >= ?") : QStringLiteral(" where CODIGO_PED >= ?");
+            valores << *proximo_;
+        }
+        sql += QStringLiteral(" order by CODIGO_PED limit 1 offset ?");
+        valores << porEtapa_;
+        QSqlQuery q(dm_.conLite());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return falha(q);
+        for (const QVariant& x : valores)
+            q.addBindValue(x);
+        if (!q.exec())
+            return falha(q);
+        if (q.next())
+            limite = q.value(0);
+        else if (q.lastError().isValid())
+            return falha(q);
+    }
+    QStringList fatia;
+    QVariantList valores;
+    if (proximo_) {
+        fatia << QStringLiteral("p.codigo_ped >= ?");
+        valores << *proximo_;
+    }
+    if (limite) {
+        fatia << QStringLiteral("p.codigo_ped < ?");
+        valores << *limite;
+    }
+    if (!somaTotais(dm_, ini_, fim_, fatia, valores, totais_, erro))
+        return false;
+    proximo_ = limite;
+    pronto_ = !limite;
     return true;
 }
 

@@ -7,10 +7,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <QVariant>
 #include <optional>
 
 #include "core/regras/Money.h"
 #include "core/regras/PeriodosPedidos.h"
+#include "data/VersaoDados.h"
 
 namespace tv {
 
@@ -75,6 +77,34 @@ public:
 
 private:
     Tdm& dm_;
+};
+
+// The totals of CalculoTotPedidos worked out a slice of orders at a time, so
+// that a long period does not hold the window: the list answers at once and
+// the figures follow on the next turns of the event loop. A period of no more
+// orders than one slice is summed by the very statements CalculoTotPedidos
+// runs; a longer one is cut by order number, so each order falls in exactly
+// one slice. A change to the local data between slices starts the sums over.
+class TotaisEmEtapas {
+public:
+    static constexpr int kPedidosPorEtapa = 5000;
+    TotaisEmEtapas(Tdm& dm, const QDate& ini, const QDate& fim, int pedidosPorEtapa = kPedidosPorEtapa);
+
+    // Sums the next slice; false on a failure (`erro` set).
+    bool etapa(QString* erro);
+    bool pronto() const { return pronto_; }
+    const TotaisPedidos& totais() const { return totais_; }
+
+private:
+    Tdm& dm_;
+    QDate ini_, fim_;
+    int porEtapa_;
+    bool iniciado_ = false;
+    VersaoDados versao_;
+    bool fatiado_ = false;
+    std::optional<QVariant> proximo_;  // the first order not summed yet; none: from the start
+    bool pronto_ = false;
+    TotaisPedidos totais_;
 };
 
 }  // namespace tv

@@ -20,6 +20,7 @@
 #include "MessageRecorder.h"
 #include "ShellTeste.h"
 #include "TestDirs.h"
+#include "core/regras/NumberFormat.h"
 #include "grid/Grade.h"
 #include "history/Form_PedidoAnt.h"
 
@@ -656,4 +657,89 @@ TEST_F(PedidoAntigo, ExclusaoRevalidaDentroDaTransacao) {
     EXPECT_EQ(conta("select count(*) from PEDIDOS"), 10);
     EXPECT_EQ(repo.ExcluiPedido(7, &erro), ResultadoExclusao::Excluido);
     EXPECT_EQ(conta("select count(*) from PEDIDOS"), 9);
+}
+
+// Totals summed a few orders at a time are the totals summed at once, for a
+// period and for every order, whatever the slice size; a change to the orders
+// between slices starts the sums over.
+TEST_F(PedidoAntigo, TotaisEmEtapasIguaisAosDeUmaVez) {
+    pedidosPadrao();
+    // Order numbers with gaps, one far above the rest.
+    ASSERT_TRUE(shell_.executa("update PEDIDOS set CODIGO_PED = 900 where CODIGO_PED = 7"));
+    ASSERT_TRUE(shell_.executa("update PEDPROD set CODIGO_PED = 900 where CODIGO_PED = 7"));
+    ASSERT_TRUE(shell_.executa("update PEDPROD set CODIGO_PED = 900 where CODIGO = 1"));
+    PedidosRepositorio repo(shell_.dm());
+    const auto texto = [](const TotaisPedidos& t) {
+        return QStringList{FormataNumero(t.fechados, kFmtValorCampo), FormataNumero(t.abertos, kFmtValorCampo),
+                           FormataNumero(t.total, kFmtValorCampo), FormataNumero(t.cubagem, kFmtCubagem)}
+            .join(' ')
+            .toStdString();
+    };
+    const std::pair<QDate, QDate> periodos[] = {
+        {QDate(), QDate()}, {QDate(2026, 3, 1), QDate(2026, 3, 31)}, {QDate(2026, 3, 23), QDate(2026, 3, 23)},
+        {QDate(2025, 1, 1), QDate(2025, 1, 31)}};
+    for (const auto& [ini, fim] : periodos) {
+        TotaisPedidos deUmaVez;
+        QString erro;
+        ASSERT_TRUE(repo.CalculoTotPedidos(ini, fim, deUmaVez, &erro)) << erro.toStdString();
+        for (int fatia : {1, 2, 3, 7, 100}) {
+            SCOPED_TRACE(testing::Message() << ini.toString().toStdString() << " fatia " << fatia);
+            TotaisEmEtapas e(shell_.dm(), ini, fim, fatia);
+            int etapas = 0;
+            while (!e.pronto() && etapas < 100) {
+                ASSERT_TRUE(e.etapa(&erro)) << erro.toStdString();
+                ++etapas;
+            }
+            EXPECT_TRUE(e.pronto());
+            EXPECT_EQ(texto(e.totais()), texto(deUmaVez));
+            EXPECT_EQ(e.totais().cubagem, deUmaVez.cubagem);
+        }
+    }
+    ASSERT_EQ(texto([&] {
+                  TotaisPedidos t;
+                  repo.CalculoTotPedidos({}, {}, t, nullptr);
+                  return t;
+              }()),
+              "1.300,30 1.234.676,03 1.235.976,33 14,25");
+
+    // Order 1 deleted after the first slices had summed it.
+    TotaisEmEtapas e(shell_.dm(), {}, {}, 2);
+    QString erro;
+    ASSERT_TRUE(e.etapa(&erro) && e.etapa(&erro));
+    ASSERT_FALSE(e.pronto());
+    ASSERT_EQ(repo.ExcluiPedido(1, &erro), ResultadoExclusao::Excluido) << erro.toStdString();
+    while (!e.pronto())
+        ASSERT_TRUE(e.etapa(&erro)) << erro.toStdString();
+    EXPECT_EQ(texto(e.totais()), "1.300,30 1.234.626,03 1.235.926,33 1,75");
+}
+
+// A period of more orders than one slice: the list answers at once, the
+// totals say they are being worked out and show when every slice is in,
+// also when the window was hidden in between.
+TEST_F(PedidoAntigo, TotaisDeMuitosPedidosChegamEmEtapas) {
+    ASSERT_TRUE(shell_.dm().conLite().transaction());
+    for (int i = 1; i <= 3 * TotaisEmEtapas::kPedidosPorEtapa; ++i)
+        pedido({i, i % 2 ? "2026-03-10" : "2026-03-11", 10, 1.25, i % 3 ? QVariant() : QVariant(5), "V"});
+    for (int i = 1; i <= 3 * TotaisEmEtapas::kPedidosPorEtapa; i += 4)
+        item(i, i, 1002, 2, 1);
+    ASSERT_TRUE(shell_.dm().conLite().commit());
+    auto t = tela();
+    t->defineMomentoTotais(0);  // one slice at once, as on a slow machine
+    t->show();
+    t->periodoClick(kPeriodoTodos);
+    EXPECT_EQ(t->modelo()->rowCount(), 3 * TotaisEmEtapas::kPedidosPorEtapa);
+    ASSERT_TRUE(t->calculandoTotais());
+    EXPECT_EQ(t->findChild<QLabel*>("lbStatus")->text(), "Calculando totais...");
+    EXPECT_EQ(t->textoTotal(), "");
+    t->hide();
+    QTest::qWait(20);
+    EXPECT_TRUE(t->calculandoTotais());
+    t->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!t->calculandoTotais(), 10000);
+    EXPECT_EQ(t->textoTotal(), "18.750,00");
+    EXPECT_EQ(t->textoFechados(), "6.250,00");
+    EXPECT_EQ(t->textoAbertos(), "12.500,00");
+    EXPECT_EQ(t->textoCubagem(), "1875,00m3");
+    EXPECT_EQ(t->findChild<QLabel*>("lbStatus")->text(), "");
+    EXPECT_TRUE(msgs_.registros().isEmpty()) << msgs_.textos().join("|").toStdString();
 }
