@@ -150,11 +150,16 @@ fi
 user_opt=()
 [ "$(id -u)" = 0 ] && user_opt=(--user=root)
 
+# Each server keeps its temporary files apart: bootstraps running side by side
+# in the shared /tmp remove each other's temporary tables and fail.
+tmp="$dir/tmp"
+mkdir -p "$tmp"
+
 if [ ! -d "$data/mysql" ]; then
   mkdir -p "$data"
   "$INSTALL_DB" --no-defaults --datadir="$data" --auth-root-authentication-method=normal \
-    --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 \
-    || die "mariadb-install-db failed; see $dir/install.log"
+    --skip-test-db "${user_opt[@]}" --tmpdir="$tmp" >"$dir/install.log" 2>&1 \
+    || { tail -n 20 "$dir/install.log" >&2; die "mariadb-install-db failed; see $dir/install.log"; }
 fi
 
 prev_port=
@@ -174,7 +179,7 @@ for tentativa in 1 2 3; do
 
   rm -f "$sock"
   # setsid: the server must survive the shell that started it (ctest fixtures).
-  setsid "$MARIADBD" --no-defaults --datadir="$data" "${user_opt[@]}" \
+  setsid "$MARIADBD" --no-defaults --datadir="$data" --tmpdir="$tmp" "${user_opt[@]}" \
     --bind-address=127.0.0.1 --port="$port" --socket="$sock" --pid-file="$pidfile" \
     --log-error="$log" --skip-name-resolve --skip-log-bin \
     --innodb-buffer-pool-size=256M --innodb-log-file-size=128M --innodb-flush-log-at-trx-commit=2 \
