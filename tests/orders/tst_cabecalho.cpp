@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MessageRecorder.h"
-#include "ShellTeste.h"
-#include "TestDirs.h"
+#include "ApoioPedido.h"
 #include "core/regras/RegrasCabecalho.h"
 #include "core/regras/uMetodosUteis.h"
 #include "grid/Grade.h"
@@ -95,21 +93,13 @@ void preencheBase(test::ShellTeste& s) {
     x(ped, {3, kHoje.addDays(-8).toString(Qt::ISODate), 13, 10});
 }
 
-class Base : public ::testing::Test {
+class Base : public test::BasePedido {
 protected:
     void SetUp() override {
-        shell_ = std::make_unique<test::ShellTeste>(dir_.path());
-        Settings& s = shell_->settings();
-        s.bTAB_PRECOCliente = true;
-        s.bCFG_CPG = true;
-        s.iCFG_DESC_ACRE = 6;
-        s.iCFG_PREVEN = 2;
-        s.CFG_TP_EMP = QStringLiteral("1");
-        s.CFG_FPGTO = QStringLiteral("S");
-        s.sNoVendedor = QStringLiteral("7");
-        s.wEdtNomeVendedor = QStringLiteral("CARLOS");
-        s.Edt_Forma_pgto = QStringLiteral("100");
-        s.CNPJ_Emp = QStringLiteral("11111111000111");
+        BasePedido::SetUp();
+        test::configuraEmpresa(shell_->settings(), {.porCliente = true,
+                                                    .formaPgto = QStringLiteral("100"),
+                                                    .nomeVendedor = QStringLiteral("CARLOS")});
         preencheBase(*shell_);
         msgs_.limpa();
     }
@@ -119,10 +109,6 @@ protected:
         return q.next() ? q.value(0).toInt() : -1;
     }
     ChecagemCabecalho chk() { return ChecagemCabecalho(shell_->dm(), shell_->settings()); }
-
-    test::MessageRecorder msgs_;
-    test::WorkDir dir_;
-    std::unique_ptr<test::ShellTeste> shell_;
 };
 
 // ---------------------------------------------------------------- routines
@@ -352,29 +338,17 @@ TEST(RegrasCabecalho, DescontoDoClienteLidoComoNumero) {
 
 // ---------------------------------------------------------------- screen
 
-class Cabecalho : public Base {
+class Cabecalho : public test::ComTelaPedido<Base> {
 protected:
-    void TearDown() override {
-        tela_.reset();
-        destroiTelaPedidos();
-        bTruncaValores = true;
-    }
     TfrmCadPedidos& abre(int modo) {
-        if (!tela_)
-            tela_ = std::make_unique<TfrmCadPedidos>(*shell_, shell_->janelaPrincipal());
-        tela_->hojeCabecalho = kHoje;
-        tela_->prepara(modo);
-        tela_->show();
-        return *tela_;
+        tela().hojeCabecalho = kHoje;
+        return ComTelaPedido::abre(modo);
     }
+    // The header's fields are line edits: named without their type.
     template <typename T = QLineEdit>
     T* w(const char* nome) {
-        T* x = tela_->findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
+        return ComTelaPedido::w<T>(nome);
     }
-    QString texto(const char* nome) { return w(nome)->text(); }
-    QString rotulo(const char* nome) { return w<QLabel>(nome)->text(); }
     bool abaHabilitada(const char* pagina) {
         auto* t = w<QTabWidget>("tcPedidos");
         return t->isTabEnabled(t->indexOf(w<QWidget>(pagina)));
@@ -396,7 +370,6 @@ protected:
     }
 
     QObject guarda_;
-    std::unique_ptr<TfrmCadPedidos> tela_;
 };
 
 TEST_F(Cabecalho, ClienteAoSairDoCampo) {
@@ -429,7 +402,7 @@ TEST_F(Cabecalho, ClienteAoSairDoCampo) {
         saiCliente(QString::fromLatin1(c.codigo));
         EXPECT_EQ(msgs_.textos(), c.mensagens);
         EXPECT_EQ(texto("edtCliente"), c.campoDepois);
-        EXPECT_EQ(rotulo("lblNomeCliente"), c.nome);
+        EXPECT_EQ(legenda("lblNomeCliente"), c.nome);
         EXPECT_EQ(texto("edtCondPagamento"), c.condicao);
         EXPECT_EQ(t.PermiteVenda, c.permite);
         for (const char* p : {"tbiProdutosGrid", "tabOutros", "TabCadastroProd"})
@@ -458,20 +431,20 @@ TEST_F(Cabecalho, ClienteAoSairDoCampo) {
 TEST_F(Cabecalho, DetalhesTabelaEASituacaoDoCliente) {
     TfrmCadPedidos& t = abre(kModoInclusao);
     saiCliente("10");
-    EXPECT_EQ(rotulo("lblNomeFantCli"), "Padaria Alfa");
-    EXPECT_EQ(rotulo("lblenderecoCliente"), "Rua A,12,sala 2");
-    EXPECT_EQ(rotulo("lblCidadeCliente"), "Campinas UF:SP");
-    EXPECT_EQ(rotulo("lblBairroCliente"), "Centro");
-    EXPECT_EQ(rotulo("lbCnpjcpf"), "CNPJ:");
-    EXPECT_EQ(rotulo("lblCNPJCPFCliente"), "11.222.333/0001-44 Insc:123");
-    EXPECT_EQ(rotulo("lblInscricaoEstatudalCliente"), "1999 a@b.c");
-    EXPECT_EQ(rotulo("lbTabelaPreco"), "5");
+    EXPECT_EQ(legenda("lblNomeFantCli"), "Padaria Alfa");
+    EXPECT_EQ(legenda("lblenderecoCliente"), "Rua A,12,sala 2");
+    EXPECT_EQ(legenda("lblCidadeCliente"), "Campinas UF:SP");
+    EXPECT_EQ(legenda("lblBairroCliente"), "Centro");
+    EXPECT_EQ(legenda("lbCnpjcpf"), "CNPJ:");
+    EXPECT_EQ(legenda("lblCNPJCPFCliente"), "11.222.333/0001-44 Insc:123");
+    EXPECT_EQ(legenda("lblInscricaoEstatudalCliente"), "1999 a@b.c");
+    EXPECT_EQ(legenda("lbTabelaPreco"), "5");
     EXPECT_EQ(t.iNoTabelaPrecoCliente, 5);
     EXPECT_TRUE(abaHabilitada("tbiProdutos"));
 
     // Cash-only, then a client who may not buy, then a normal one again.
     saiCliente("11");
-    EXPECT_EQ(rotulo("lblDescCondPgto"), "A Vista");
+    EXPECT_EQ(legenda("lblDescCondPgto"), "A Vista");
     EXPECT_TRUE(t.VendaSoAvista);
     saiCliente("13");
     EXPECT_TRUE(t.VendaSoAvista);   // a refused client leaves it as it was
@@ -490,8 +463,8 @@ TEST_F(Cabecalho, DetalhesTabelaEASituacaoDoCliente) {
     saiCliente("999");
     EXPECT_FALSE(t.PermiteVenda);
     EXPECT_FALSE(abaHabilitada("tbiProdutosGrid"));
-    EXPECT_EQ(rotulo("lblNomeCliente"), "");
-    EXPECT_EQ(rotulo("lblCidadeCliente"), "");
+    EXPECT_EQ(legenda("lblNomeCliente"), "");
+    EXPECT_EQ(legenda("lblCidadeCliente"), "");
 
     // Empty or "0": labels emptied, no lookup, no message.
     msgs_.limpa();
@@ -500,7 +473,7 @@ TEST_F(Cabecalho, DetalhesTabelaEASituacaoDoCliente) {
         msgs_.limpa();
         saiCliente(QString::fromLatin1(v));
         EXPECT_TRUE(msgs_.textos().isEmpty());
-        EXPECT_EQ(rotulo("lblNomeFantCli"), "");
+        EXPECT_EQ(legenda("lblNomeFantCli"), "");
         EXPECT_EQ(texto("edtPercDescPed"), "");
     }
     t.btnCancelar();
@@ -525,15 +498,15 @@ TEST_F(Cabecalho, AvisoDePedidoRecenteUmaVezPorChecagemESoNaInclusao) {
     msgs_.limpa();
     abre(kModoAlteracao);
     EXPECT_EQ(texto("edtCliente"), "10");
-    EXPECT_EQ(rotulo("lblNomeCliente"), "Padaria Alfa Comercio de Alime");
-    EXPECT_EQ(rotulo("lblDescCondPgto"), "30 dias");
+    EXPECT_EQ(legenda("lblNomeCliente"), "Padaria Alfa Comercio de Alime");
+    EXPECT_EQ(legenda("lblDescCondPgto"), "30 dias");
     EXPECT_FALSE(msgs_.contem("Pedido igual")) << msgs_.textos().join("|").toStdString();
     tela_->btnCancelar();
 }
 
 TEST_F(Cabecalho, TipoDePedido) {
     TfrmCadPedidos& t = abre(kModoInclusao);
-    EXPECT_EQ(rotulo("lblDescTipoPed"), "Venda");
+    EXPECT_EQ(legenda("lblDescTipoPed"), "Venda");
     const struct {
         const char* codigo;
         bool ok;
@@ -555,7 +528,7 @@ TEST_F(Cabecalho, TipoDePedido) {
         EXPECT_EQ(t.edtTipoMov2Exit(), c.ok);
         EXPECT_EQ(msgs_.textos(), c.mensagens);
         EXPECT_EQ(texto("edtTipoPed"), c.campo);
-        EXPECT_EQ(rotulo("lblDescTipoPed"), c.rotulo);
+        EXPECT_EQ(legenda("lblDescTipoPed"), c.rotulo);
         if (!c.ok) {
             EXPECT_EQ(t.focusWidget(), w("edtTipoPed"));
         }
@@ -572,7 +545,7 @@ TEST_F(Cabecalho, TipoDePedido) {
     msgs_.limpa();
     abre(kModoAlteracao);
     EXPECT_EQ(texto("edtTipoPed"), "2");
-    EXPECT_EQ(rotulo("lblDescTipoPed"), "Troca");
+    EXPECT_EQ(legenda("lblDescTipoPed"), "Troca");
     EXPECT_FALSE(msgs_.contem(kMsgTipoPedidoInativo));
     tela_->btnCancelar();
 }
@@ -590,10 +563,10 @@ TEST_F(Cabecalho, TabelaDeTiposVaziaNaoAbreUmPedido) {
 
 TEST_F(Cabecalho, CondicaoFormaEVendedor) {
     TfrmCadPedidos& t = abre(kModoInclusao);
-    EXPECT_EQ(rotulo("lblNomeVendedor"), "CARLOS");
+    EXPECT_EQ(legenda("lblNomeVendedor"), "CARLOS");
     w("edtCondPagamento")->setText("3");
     t.edtCondPagamentoExit();
-    EXPECT_EQ(rotulo("lblDescCondPgto"), "30 dias");
+    EXPECT_EQ(legenda("lblDescCondPgto"), "30 dias");
     EXPECT_EQ(t.focusWidget(), w("edtParaFocoDados"));
     msgs_.limpa();
     w("edtCondPagamento")->setText("8");
@@ -606,13 +579,13 @@ TEST_F(Cabecalho, CondicaoFormaEVendedor) {
 
     w("edtDocumento")->setText("30");
     EXPECT_TRUE(t.edtDocumento2Exit());
-    EXPECT_EQ(rotulo("lblDescTipoDoc"), "Cartão");
+    EXPECT_EQ(legenda("lblDescTipoDoc"), "Cartão");
     w("edtDocumento")->setText("31");
     EXPECT_FALSE(t.edtDocumento2Exit());
     EXPECT_EQ(texto("edtDocumento"), "");
     w("edtVendedor")->setText("7");
     EXPECT_TRUE(t.edtVendedor2Exit());
-    EXPECT_EQ(rotulo("lblNomeVendedor"), "CARLOS");
+    EXPECT_EQ(legenda("lblNomeVendedor"), "CARLOS");
 
     // Money fields on exit.
     w("edtValorEntrada")->setText("-12,5");
@@ -644,7 +617,7 @@ TEST_F(Cabecalho, SaidaDoCampoPeloTeclado) {
     EXPECT_EQ(cli->text(), "10");
     // Enter leaves the field: the check runs and fills the header.
     QTest::keyClick(cli, Qt::Key_Return);
-    EXPECT_EQ(rotulo("lblNomeCliente"), "Padaria Alfa Comercio de Alime");
+    EXPECT_EQ(legenda("lblNomeCliente"), "Padaria Alfa Comercio de Alime");
     EXPECT_EQ(texto("edtCondPagamento"), "3");
     EXPECT_TRUE(msgs_.contem("Pedido igual para  este cliente"));
 
@@ -693,7 +666,7 @@ TEST_F(Cabecalho, SaidaDoCampoPeloTeclado) {
     QTest::keyClick(w("edtCliente"), Qt::Key_Right);
     EXPECT_EQ(msgs_.textos().filter("Pedido igual").size(), 1) << msgs_.textos().join("|").toStdString();
     EXPECT_EQ(w<QTabWidget>("tcPedidos")->currentWidget(), w<QWidget>("tbiProdutosGrid"));
-    EXPECT_EQ(rotulo("lblNomeCliente"), "Padaria Alfa Comercio de Alime");
+    EXPECT_EQ(legenda("lblNomeCliente"), "Padaria Alfa Comercio de Alime");
     tela_->btnCancelar();
 }
 
@@ -710,10 +683,10 @@ TEST_F(Cabecalho, ClientePelaPesquisa) {
     });
     w<QToolButton>("btnBuscaCli")->click();
     EXPECT_EQ(texto("edtCliente"), "10");
-    EXPECT_EQ(rotulo("lblNomeFantCli"), "Padaria Alfa");
+    EXPECT_EQ(legenda("lblNomeFantCli"), "Padaria Alfa");
     // Re-validated: the full client check and the payment terms ran.
-    EXPECT_EQ(rotulo("lblNomeCliente"), "Padaria Alfa Comercio de Alime");
-    EXPECT_EQ(rotulo("lblDescCondPgto"), "30 dias");
+    EXPECT_EQ(legenda("lblNomeCliente"), "Padaria Alfa Comercio de Alime");
+    EXPECT_EQ(legenda("lblDescCondPgto"), "30 dias");
     EXPECT_TRUE(t.PermiteVenda);
     TfrmPesquisaCli* primeira = t.pesquisaCliente();
     ASSERT_NE(primeira, nullptr);
@@ -759,7 +732,7 @@ TEST_F(Cabecalho, BotoesDeListaDoCabecalho) {
         w<QToolButton>(c.botao)->click();
         EXPECT_FALSE(tabela.isEmpty());
         EXPECT_EQ(texto(c.campo), codigo);
-        EXPECT_EQ(rotulo(c.rotulo), QString::fromUtf8(c.descricao));
+        EXPECT_EQ(legenda(c.rotulo), QString::fromUtf8(c.descricao));
     }
     t.btnCancelar();
 }
@@ -776,7 +749,7 @@ TEST_F(Cabecalho, ProdutoPeloCodigoNosDoisModosDePreco) {
     msgs_.limpa();
     ASSERT_TRUE(produto("ITEM", "100"));
     EXPECT_EQ(desc->text(), "Farinha 1kg");
-    EXPECT_EQ(rotulo("lblUnidade"), "KG");
+    EXPECT_EQ(legenda("lblUnidade"), "KG");
     EXPECT_TRUE(t.uniFrac);
     EXPECT_EQ(texto("edtQuantidade"), "1,00");
     EXPECT_EQ(texto("edtPrecoVenda"), "12,50");
@@ -826,7 +799,7 @@ TEST_F(Cabecalho, PesquisaDosPneus) {
     });
     w<QToolButton>("btnPesqMedP")->click();
     EXPECT_EQ(texto("edtMedidaP"), "12");
-    EXPECT_EQ(rotulo("lblDescMed"), "185/65 R14");
+    EXPECT_EQ(legenda("lblDescMed"), "185/65 R14");
     // Returned without a choice: the field keeps its value.
     dentroDoModal([](QWidget* m) { static_cast<TfrmPesquisaGeral*>(m)->Retorna(); });
     w<QToolButton>("btnPesqMedP")->click();

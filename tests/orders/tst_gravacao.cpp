@@ -19,9 +19,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "MessageRecorder.h"
-#include "ShellTeste.h"
-#include "TestDirs.h"
+#include "ApoioPedido.h"
 #include "core/regras/CalculosPedido.h"
 #include "core/regras/NumberFormat.h"
 #include "core/regras/uMetodosUteis.h"
@@ -35,38 +33,6 @@ namespace {
 
 const char* kVarFilho = "TV_GRAVACAO_FILHO";
 const QString kAtipica = QStringLiteral("Situação Atípica encontrado no Sistema\r\r");
-
-// Every row of PEDIDOS and PEDPROD as text, read through a connection of its own.
-QStringList conteudo(const QString& arquivo, QString* integridade = nullptr) {
-    QStringList linhas;
-    const QString nome = QStringLiteral("conteudo_%1").arg(reinterpret_cast<quintptr>(&linhas));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        db.setDatabaseName(arquivo);
-        if (!db.open())
-            return {QStringLiteral("não abriu: ") + db.lastError().text()};
-        for (const char* sql : {"select * from PEDIDOS order by CODIGO_PED", "select * from PEDPROD order by CODIGO"}) {
-            QSqlQuery q(db);
-            if (!q.exec(QString::fromLatin1(sql))) {
-                linhas << QStringLiteral("erro: ") + q.lastError().text();
-                continue;
-            }
-            while (q.next()) {
-                QStringList campos;
-                for (int i = 0; i < q.record().count(); ++i)
-                    campos << q.record().fieldName(i) + QLatin1Char('=') + q.value(i).toString();
-                linhas << campos.join(QLatin1Char('|'));
-            }
-        }
-        if (integridade) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("PRAGMA integrity_check"));
-            *integridade = q.next() ? q.value(0).toString() : q.lastError().text();
-        }
-    }
-    QSqlDatabase::removeDatabase(nome);
-    return linhas;
-}
 
 QByteArray bytes(const QString& arquivo) {
     QFile f(arquivo);
@@ -247,7 +213,7 @@ TEST_F(Gravacao, NovoPedidoGravaCadaColunaEOsItens) {
 }
 
 TEST_F(Gravacao, ValidacaoQueFalhaNaoGravaNada) {
-    const QStringList antes = conteudo(banco());
+    const QStringList antes = test::conteudo(banco());
     EdicaoPedido e(shell->dm());
     QString erro;
     ASSERT_TRUE(e.iniciaTransacao(&erro));
@@ -260,7 +226,7 @@ TEST_F(Gravacao, ValidacaoQueFalhaNaoGravaNada) {
     EXPECT_EQ(rec.textos(), QStringList{QStringLiteral("Este pedido está sem itens!")});
     EXPECT_TRUE(e.transacaoAtiva());
     e.cancela(&erro);
-    EXPECT_EQ(conteudo(banco()), antes);
+    EXPECT_EQ(test::conteudo(banco()), antes);
     EXPECT_FALSE(QFile::exists(copia()));
 }
 
@@ -350,7 +316,7 @@ TEST_F(Gravacao, CancelarNaoDeixaNada) {
         EdicaoPedido e(shell->dm());
         GravacaoPedido(e, *shell).btnSalvar(novoPedido(e, 3, gen));
     }
-    const QStringList antes = conteudo(banco());
+    const QStringList antes = test::conteudo(banco());
     EdicaoPedido e(shell->dm());
     CamposCabecalho cab = novoPedido(e, 4, gen);
     // Even a save that failed half-way leaves nothing after the cancel.
@@ -360,7 +326,7 @@ TEST_F(Gravacao, CancelarNaoDeixaNada) {
     EXPECT_FALSE(g.btnSalvar(cab).gravado);
     QString erro;
     ASSERT_TRUE(e.cancela(&erro)) << erro.toStdString();
-    EXPECT_EQ(conteudo(banco()), antes);
+    EXPECT_EQ(test::conteudo(banco()), antes);
 }
 
 // Loads order `codigo` as the alteration mode does and hands back the fields.
@@ -411,14 +377,14 @@ TEST_F(Gravacao, AlterarSemMudarNadaDeixaTudoComoEstava) {
     // A batch number on an item and an order must survive the save.
     ASSERT_TRUE(shell->executa("update PEDPROD set LOTE_WEB = 12 where CODIGO % 7 = 0"));
     ASSERT_TRUE(shell->executa("update PEDIDOS set LOTE_WEB = 3, TBL_PRECO = 5, FILIAL = 2 where CODIGO_PED = 4"));
-    const QStringList antes = conteudo(banco());
+    const QStringList antes = test::conteudo(banco());
     for (qint64 codigo = 1; codigo <= 25; ++codigo) {
         SCOPED_TRACE(codigo);
         EdicaoPedido e(shell->dm());
         const CamposCabecalho cab = carrega(e, codigo);
         ASSERT_TRUE(GravacaoPedido(e, *shell).btnSalvar(cab).gravado) << rec.textos().join('\n').toStdString();
     }
-    const QStringList depois = conteudo(banco());
+    const QStringList depois = test::conteudo(banco());
     ASSERT_EQ(depois.size(), antes.size());
     for (int i = 0; i < antes.size(); ++i) {
         // Only the columns that differ, to read a failure.
@@ -586,7 +552,7 @@ TEST(GravacaoMorta, MortoDuranteAGravacaoDeixaOPedidoInteiroOuNada) {
         if (QFile::exists(dir.file("QVBD.DB3-journal")))
             ++mortesNaTransacao;
         QString integridade;
-        conteudo(dir.file("QVBD.DB3"), &integridade);
+        test::conteudo(dir.file("QVBD.DB3"), &integridade);
         ASSERT_EQ(integridade, "ok");
         const QString nome = QStringLiteral("verifica");
         {

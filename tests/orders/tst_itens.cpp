@@ -15,9 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MessageRecorder.h"
-#include "ShellTeste.h"
-#include "TestDirs.h"
+#include "ApoioPedido.h"
 #include "core/regras/NumberFormat.h"
 #include "core/regras/RegrasItens.h"
 #include "core/regras/uMetodosUteis.h"
@@ -227,10 +225,10 @@ TEST(ModeloItens, IncluiAlteraExcluiNaMemoria) {
 // Products 1010 (UN, whole), 1020 (KG, fractional), 1030 (CX, not in
 // SIESTUNI), 12; price table 5 holds 1010 and 12, table 6 only products that
 // no longer exist; groups 001, 002 and O'K.
-class BaseItens : public ::testing::Test {
+class BaseItens : public test::BasePedido {
 protected:
     void SetUp() override {
-        shell_ = std::make_unique<test::ShellTeste>(dir_.path());
+        BasePedido::SetUp();
         auto ex = [&](const QString& sql, const QVariantList& v = {}) { ASSERT_TRUE(shell_->executa(sql, v)) << sql.toStdString(); };
         const QString item = QStringLiteral(
             "insert into ITEM (CODITEM, DESCRICAO, UNIDADE, VENDANORM, CUSTMEDIO, PRECO_ENT, CUSTREPOS, SALATUAL,"
@@ -247,17 +245,12 @@ protected:
         ex("insert into tipoped (CODIGO, NOME, TP_PRECO) values (1, 'Venda', '2'), (2, 'Custo', '1'),"
            " (3, 'Entrada', '3'), (4, 'Reposição', '4'), (5, 'Outro', '7'), (6, 'Vazio', '')");
     }
-    Tdm& dm() { return shell_->dm(); }
     QVariant valor(const QString& sql) {
         QSqlQuery q(dm().conLite());
         if (!q.exec(sql) || !q.next())
             return QStringLiteral("<erro>");
         return q.value(0);
     }
-
-    test::MessageRecorder msgs_;
-    test::WorkDir dir_;
-    std::unique_ptr<test::ShellTeste> shell_;
 };
 
 TEST_F(BaseItens, ProdutoPorCodigoNoCadastroENaTabelaDoCliente) {
@@ -483,73 +476,28 @@ TEST_F(BaseItens, GruposGravadosNaTransacaoDaTela) {
 
 // ---------------------------------------------------------------- the real screen
 
-class TelaItens : public BaseItens {
+class TelaItens : public test::ComTelaPedido<BaseItens> {
 protected:
     void SetUp() override {
-        BaseItens::SetUp();
-        Settings& s = shell_->settings();
-        s.bTAB_PRECOCliente = false;
-        s.bCFG_CPG = true;
-        s.iCFG_DESC_ACRE = 6;
-        s.iCFG_PREVEN = 2;
-        s.CFG_TP_EMP = QStringLiteral("1");
-        s.CFG_FPGTO = QStringLiteral("N");
-        s.sNoVendedor = QStringLiteral("7");
-        s.CNPJ_Emp = QStringLiteral("11111111000111");
+        ComTelaPedido::SetUp();
+        // Product prices; the header asks for no payment form.
+        test::configuraEmpresa(shell_->settings(), {});
         msgs_.limpa();
     }
-    void TearDown() override {
-        tela_.reset();
-        destroiTelaPedidos();
-        bTruncaValores = true;
-    }
     TfrmCadPedidos& abre(int modo = kModoInclusao) {
-        if (!tela_)
-            tela_ = std::make_unique<TfrmCadPedidos>(*shell_, shell_->janelaPrincipal());
-        tela_->prepara(modo);
-        tela_->show();
+        TfrmCadPedidos& t = ComTelaPedido::abre(modo);
         // What the client check would have decided.
-        tela_->PermiteVenda = true;
-        // These cases cover the item pages themselves: the pricing rules
-        // (tst_pedido_completo) are replaced by a plain stand-in so that each
-        // case shows only the page's own messages and moves.
-        GanchosItem& g = tela_->ganchosItem();
-        g.saiCampo = nullptr;
-        g.checaVrTotalProduto = nullptr;
-        g.checaPrecoVenda = nullptr;
-        g.fimCarregaProduto = nullptr;
-        // Stand-in for the pricing: total = quantity × unit price − discount.
-        tela_->ganchosItem().calculaItem = [this] {
-            const Currency q = valorDoCampo(texto("edtQuantidade"));
-            const Currency u = valorDoCampo(texto("edtVrUnitario"));
-            const Currency d = valorDoCampo(texto("edtDescontoProduto"));
-            w<QLabel>("lblValorTotal")->setText(FormataValor(FormataReal((q * u - d).toDouble())));
-            ++calculos_;
-        };
-        return *tela_;
-    }
-    template <typename T = QWidget>
-    T* w(const char* nome) {
-        T* x = tela_->findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
-    }
-    QString texto(const char* nome) { return w<QLineEdit>(nome)->text(); }
-    QString legenda(const char* nome) { return w<QLabel>(nome)->text(); }
-    QWidget* pagina() { return w<QTabWidget>("tcPedidos")->currentWidget(); }
-    void clica(const char* nome) { QTest::mouseClick(w<QAbstractButton>(nome), Qt::LeftButton); }
-    void digita(const char* nome, const QString& t) {
-        auto* e = w<QLineEdit>(nome);
-        e->setFocus();
-        e->selectAll();
-        e->setText(t);
+        t.PermiteVenda = true;
+        // These cases cover the item pages themselves: with the pricing rules
+        // replaced each case shows only the page's own messages and moves.
+        precoSimples([this] { ++calculos_; });
+        return t;
     }
     // Types a code and presses Enter on it.
     void codigo(const QString& t) {
         digita("edtCodigoProduto", t);
         QTest::keyClick(w("edtCodigoProduto"), Qt::Key_Return);
     }
-    const QList<ItemPedido>& itens() { return tela_->edicao()->modelo().itens(); }
     QStringList linhasGrade() {
         auto* g = w<QTableView>("wwdgProdutos2");
         QStringList r;
@@ -561,7 +509,6 @@ protected:
     }
     int pedprod() { return valor("select count(*) from PEDPROD").toInt(); }
 
-    std::unique_ptr<TfrmCadPedidos> tela_;
     int calculos_ = 0;
 };
 

@@ -13,10 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MessageRecorder.h"
+#include "ApoioPedido.h"
 #include "PedidosSaldo.h"
-#include "ShellTeste.h"
-#include "TestDirs.h"
 #include "core/CompanyConfig.h"
 #include "core/regras/NumberFormat.h"
 #include "core/regras/RegrasItens.h"
@@ -40,10 +38,10 @@ const QString kCnpjCredito = QStringLiteral("22222222000122");
 // 3030 (table 30,00); price table 5 has 1010 at 11,00 and 2020 at 21,00 but
 // not 3030. Client 1's orders: 1 (older) and 3 (its last: 1010, 2020, 1010
 // again, 3030, sold above the table and with a discount); client 2's order 2.
-class BaseSaldo : public ::testing::Test {
+class BaseSaldo : public test::BasePedido {
 protected:
     void SetUp() override {
-        shell_ = std::make_unique<test::ShellTeste>(dir_.path());
+        BasePedido::SetUp();
         auto ex = [&](const QString& sql, const QVariantList& v = {}) {
             ASSERT_TRUE(shell_->executa(sql, v)) << sql.toStdString();
         };
@@ -85,11 +83,6 @@ protected:
         item({5, 3, 1010, 7, 10, 10});
         item({6, 3, 3030, 1, 30, 30});
     }
-    Tdm& dm() { return shell_->dm(); }
-
-    test::MessageRecorder msgs_;
-    test::WorkDir dir_;
-    std::unique_ptr<test::ShellTeste> shell_;
 };
 
 QString resumo(const QList<ItemPedido>& itens) {
@@ -169,69 +162,32 @@ TEST(FonteSaldoCredito, ZeroSemFonte) {
 
 // ---------------------------------------------------------------- the screen
 
-class TelaSaldo : public BaseSaldo {
+class TelaSaldo : public test::ComTelaPedido<BaseSaldo> {
 protected:
     void SetUp() override {
-        BaseSaldo::SetUp();
+        ComTelaPedido::SetUp();
         CompanyConfig c = companyConfigPadrao();
         c.empresasCredito = {kCnpjCredito};
         config_ = c;
         escopo_ = std::make_unique<CompanyConfigScope>(config_);
-        Settings& s = shell_->settings();
-        s.bTAB_PRECOCliente = false;
-        s.bCFG_CPG = true;
-        s.iCFG_DESC_ACRE = 6;
-        s.iCFG_PREVEN = 2;
-        s.CFG_TP_EMP = QStringLiteral("1");
-        s.CFG_FPGTO = QStringLiteral("N");
-        s.sNoVendedor = QStringLiteral("7");
-        s.CNPJ_Emp = kCnpjCredito;
+        // Product prices, no payment form asked, a credit-feature company.
+        test::configuraEmpresa(shell_->settings(), {.cnpj = kCnpjCredito});
         msgs_.limpa();
     }
     void TearDown() override {
-        tela_.reset();
-        destroiTelaPedidos();
+        ComTelaPedido::TearDown();
         escopo_.reset();
-        bTruncaValores = true;
     }
     TfrmCadPedidos& abre(int modo = kModoInclusao) {
-        if (!tela_)
-            tela_ = std::make_unique<TfrmCadPedidos>(*shell_, shell_->janelaPrincipal());
-        tela_->prepara(modo);
-        tela_->show();
-        tela_->PermiteVenda = true;
-        // These cases cover the balance: the pricing rules (tst_pedido_completo,
-        // which also runs a credit-feature company) are replaced by plain
-        // stand-ins so that the typed amounts are the ones the balance reads.
-        GanchosItem& g = tela_->ganchosItem();
-        g.saiCampo = nullptr;
-        g.checaVrTotalProduto = nullptr;
-        g.checaPrecoVenda = nullptr;
-        g.fimCarregaProduto = nullptr;
-        // Stand-ins for the pricing and the order total.
-        tela_->ganchosItem().calculaItem = [this] {
-            const Currency q = valorDoCampo(texto("edtQuantidade"));
-            const Currency u = valorDoCampo(texto("edtVrUnitario"));
-            const Currency d = valorDoCampo(texto("edtDescontoProduto"));
-            w<QLabel>("lblValorTotal")->setText(FormataValor(FormataReal((q * u - d).toDouble())));
-        };
-        tela_->ganchos().calculaTotalPedido = [this] { ++totais_; };
-        return *tela_;
-    }
-    template <typename T = QWidget>
-    T* w(const char* nome) {
-        T* x = tela_->findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
-    }
-    QString texto(const char* nome) { return w<QLineEdit>(nome)->text(); }
-    QWidget* pagina() { return w<QTabWidget>("tcPedidos")->currentWidget(); }
-    void clica(const char* nome) { QTest::mouseClick(w<QAbstractButton>(nome), Qt::LeftButton); }
-    void digita(const char* nome, const QString& t) {
-        auto* e = w<QLineEdit>(nome);
-        e->setFocus();
-        e->selectAll();
-        e->setText(t);
+        TfrmCadPedidos& t = ComTelaPedido::abre(modo);
+        t.PermiteVenda = true;
+        // These cases cover the balance: the pricing rules (tst_pedido_completo
+        // also runs a credit-feature company) are replaced so that the typed
+        // amounts are the ones the balance reads.
+        precoSimples();
+        // Stand-in for the order total.
+        t.ganchos().calculaTotalPedido = [this] { ++totais_; };
+        return t;
     }
     // Adds a product through the item editor with quantity and unit price.
     void adiciona(const QString& codigo, const QString& qtd, const QString& unitario,
@@ -250,11 +206,9 @@ protected:
         clica("btnConsultarSaldo");
         return texto("edtVrCredito");
     }
-    const QList<ItemPedido>& itens() { return tela_->edicao()->modelo().itens(); }
 
     CompanyConfig config_;
     std::unique_ptr<CompanyConfigScope> escopo_;
-    std::unique_ptr<TfrmCadPedidos> tela_;
     int totais_ = 0;
 };
 

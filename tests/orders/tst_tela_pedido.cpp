@@ -13,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -23,9 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MessageRecorder.h"
-#include "ShellTeste.h"
-#include "TestDirs.h"
+#include "ApoioPedido.h"
 #include "core/CompanyConfig.h"
 #include "core/regras/uMetodosUteis.h"
 #include "orders/EdicaoPedido.h"
@@ -38,34 +35,12 @@ namespace {
 
 const char* kVarFilho = "TV_PEDIDO_FILHO";
 
-// Every row of PEDIDOS and PEDPROD as text, read through a connection of its own.
-QStringList conteudo(const QString& arquivo) {
-    QStringList linhas;
-    const QString nome = QStringLiteral("conteudo_%1").arg(reinterpret_cast<quintptr>(&linhas));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        db.setDatabaseName(arquivo);
-        if (!db.open())
-            return {QStringLiteral("não abriu: ") + db.lastError().text()};
-        for (const char* sql : {"select * from PEDIDOS order by CODIGO_PED", "select * from PEDPROD order by CODIGO"}) {
-            QSqlQuery q(db);
-            if (!q.exec(QString::fromLatin1(sql))) {
-                linhas << QStringLiteral("erro: ") + q.lastError().text();
-                continue;
-            }
-            while (q.next()) {
-                QStringList campos;
-                for (int i = 0; i < q.record().count(); ++i)
-                    campos << q.record().fieldName(i) + QLatin1Char('=') + q.value(i).toString();
-                linhas << campos.join(QLatin1Char('|'));
-            }
-        }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA integrity_check"));
-        q.next();
-        linhas << QStringLiteral("integrity=") + q.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(nome);
+// The tables with the integrity check's answer as the last line, so that a
+// comparison also catches a damaged file.
+QStringList conteudoEIntegridade(const QString& arquivo) {
+    QString integridade;
+    QStringList linhas = test::conteudo(arquivo, &integridade);
+    linhas << QStringLiteral("integrity=") + integridade;
     return linhas;
 }
 
@@ -84,21 +59,13 @@ bool item(test::ShellTeste& s, int codigo, int ped, qint64 produto, const QStrin
                      {codigo, ped, produto, desc, qtde, total / qtde, total});
 }
 
-class TelaPedido : public ::testing::Test {
+class TelaPedido : public test::ComTelaPedido<test::BasePedido> {
 protected:
     void SetUp() override {
-        shell_ = std::make_unique<test::ShellTeste>(dir_.path());
-        Settings& s = shell_->settings();
-        s.bTAB_PRECOCliente = true;
-        s.bCFG_CPG = true;
-        s.iCFG_DESC_ACRE = 6;
-        s.iCFG_PREVEN = 2;
-        s.CFG_TP_EMP = QStringLiteral("1");
-        s.CFG_FPGTO = QStringLiteral("S");
-        s.sNoVendedor = QStringLiteral("7");
-        s.wEdtNomeVendedor = QStringLiteral("CARLOS");
-        s.Edt_Forma_pgto = QStringLiteral("100");
-        s.CNPJ_Emp = QStringLiteral("11111111000111");
+        ComTelaPedido::SetUp();
+        test::configuraEmpresa(shell_->settings(), {.porCliente = true,
+                                                    .formaPgto = QStringLiteral("100"),
+                                                    .nomeVendedor = QStringLiteral("CARLOS")});
         // The master rows the orders below name: the opening checks the
         // order type, client, terms, payment form and seller.
         for (const char* sql :
@@ -113,38 +80,13 @@ protected:
             ASSERT_TRUE(shell_->executa(QString::fromLatin1(sql)));
         msgs_.limpa();
     }
-    void TearDown() override {
-        tela_.reset();
-        destroiTelaPedidos();
-        bTruncaValores = true;
-    }
 
-    // Opens the screen without a modal loop: the first activation runs on show.
-    TfrmCadPedidos& abre(int modo) {
-        if (!tela_)
-            tela_ = std::make_unique<TfrmCadPedidos>(*shell_, shell_->janelaPrincipal());
-        tela_->prepara(modo);
-        tela_->show();
-        return *tela_;
-    }
-    template <typename T = QWidget>
-    T* w(const char* nome) {
-        T* x = tela_->findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
-    }
-    QString texto(const char* nome) { return w<QLineEdit>(nome)->text(); }
-    QStringList banco() { return conteudo(shell_->dm().caminhoBanco()); }
+    QStringList banco() { return conteudoEIntegridade(shell_->dm().caminhoBanco()); }
     bool visivel(const char* nome) { return !w(nome)->isHidden(); }
     bool abaVisivel(const char* pai, const char* pagina) {
         auto* t = w<QTabWidget>(pai);
         return t->isTabVisible(t->indexOf(w(pagina)));
     }
-
-    test::MessageRecorder msgs_;
-    test::WorkDir dir_;
-    std::unique_ptr<test::ShellTeste> shell_;
-    std::unique_ptr<TfrmCadPedidos> tela_;
 };
 
 // ---------------------------------------------------------------- opening
@@ -662,7 +604,7 @@ TEST(PedidoMorto, ProcessoMortoComPedidoAbertoNaoAlteraOBanco) {
         ASSERT_TRUE(item(shell, 2, 12, 2020, "FEIJÃO", 1, 7.5));
     }
     const QString arquivo = QDir(dir.path()).filePath(QStringLiteral("QVBD.DB3"));
-    const QStringList antes = conteudo(arquivo);
+    const QStringList antes = conteudoEIntegridade(arquivo);
     ASSERT_GT(antes.size(), 3);
 
     QProcess filho;
@@ -687,7 +629,7 @@ TEST(PedidoMorto, ProcessoMortoComPedidoAbertoNaoAlteraOBanco) {
     ASSERT_TRUE(filho.waitForFinished(10000));
     EXPECT_EQ(filho.exitStatus(), QProcess::CrashExit);
 
-    const QStringList depois = conteudo(arquivo);
+    const QStringList depois = conteudoEIntegridade(arquivo);
     EXPECT_EQ(depois, antes);
     EXPECT_EQ(depois.last(), QStringLiteral("integrity=ok"));
     // The file takes a new editing session at once.
