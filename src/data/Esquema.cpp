@@ -331,6 +331,9 @@ const QStringList& indicesAtualizacao() {
         QStringLiteral("CREATE INDEX IF NOT EXISTS CLIENTES_FANT_CLI_IDX ON CLIENTES (FANT_CLI)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ITEM_DESCRICAO_IDX ON ITEM (DESCRICAO)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS PEDIDOS_DATA_PED_IDX ON PEDIDOS (DATA_PED)"),
+        // The client's price-table list comes by product code: with the code
+        // in the index its first rows need no sort of the whole table.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS SIESTTP_TABELA_ITEM_IDX ON SIESTTP (CODCAD_TP, CODITEM)"),
         // The credit balance reads every item of every order: with the
         // amounts in the index it reads the index alone, each order's items
         // together and by product.

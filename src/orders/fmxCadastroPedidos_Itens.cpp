@@ -85,6 +85,10 @@ void TfrmCadPedidos::montaItensPedido() {
     uqProdutos_ = std::make_unique<GradeModelo>();
     uqGrupos_ = std::make_unique<GradeModelo>();
     ListaProdutos::defineColunasProdutos(*uqProdutos_);
+    // The product list is read again each time a client is chosen: its first
+    // page comes at once and the rest on the next turns, so leaving the
+    // client field does not wait for a whole product table.
+    uqProdutos_->defineLeituraEmEtapas(GradeModelo::kPaginaTela);
     ListaProdutos::defineColunasGrupos(*uqGrupos_);
     gridCadProdutos_->defineModelo(uqProdutos_.get());
     gridCadProdutos_->defineAlturaLinha(50);
@@ -860,11 +864,20 @@ void TfrmCadPedidos::posicionaUltimoProd() {
     const QString alvo = UltimoProd.trimmed();
     if (!alvo.isEmpty()) {
         const int c = m.colunaDe(QStringLiteral("Codigo"));
-        for (int l = 0; l < m.rowCount(); ++l)
-            if (m.valor(l, c).toString() == alvo) {
-                linha = l;
-                break;
-            }
+        const auto procura = [&](int de) {
+            for (int l = de; l < m.rowCount(); ++l)
+                if (m.valor(l, c).toString() == alvo)
+                    return l;
+            return -1;
+        };
+        int achada = procura(0);
+        if (achada < 0 && m.lendo()) {
+            // The last product may be beyond the rows read so far.
+            const int lidas = m.rowCount();
+            m.completaLeitura();
+            achada = procura(lidas);
+        }
+        linha = std::max(achada, 0);
     }
     gridCadProdutos_->setCurrentIndex(m.index(linha, std::max(0, m.colunaDe(QStringLiteral("Codigo")))));
     gridCadProdutos_->selectRow(linha);

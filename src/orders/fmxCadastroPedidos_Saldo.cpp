@@ -76,6 +76,9 @@ void TfrmCadPedidos::montaSaldo() {
 
     ganchosItem_.movimentaCredito = [this](ItemPedido&) { return movimentaCredito(); };
     ganchosItem_.recalculaCredito = [this] {
+        // Only the credit-feature companies keep a balance.
+        if (!copiaFoca)
+            return;
         QString erro;
         if (!calculaSaldoCredito(&erro))
             mensagens().eShowMessage(textoSituacaoAtipica(erro));

@@ -155,7 +155,8 @@ TEST(EsquemaNovo, DiretorioVazioGanhaTodasAsTabelasColunasIndicesESementes) {
                            "CLIENTES_VENDEDOR_IDX ON CLIENTES", "ITEM_DESCRICAO_IDX ON ITEM",
                            "PEDIDOS_DATA_PED_IDX ON PEDIDOS", "PEDIDOS_LOTE_WEB_IDX ON PEDIDOS",
                            "PEDPROD_CODIGO_PED_IDX ON PEDPROD", "PEDPROD_LOTE_WEB_IDX ON PEDPROD",
-                           "PEDPROD_SALDO_IDX ON PEDPROD", "SIESTTP_CODCAD_TP_IDX ON SIESTTP"}));
+                           "PEDPROD_SALDO_IDX ON PEDPROD", "SIESTTP_CODCAD_TP_IDX ON SIESTTP",
+                           "SIESTTP_TABELA_ITEM_IDX ON SIESTTP"}));
     const QList<QPair<QString, QString>> colunaDoIndice{
         {"CLIENTES_CODTAB_CLI_IDX", "CODTAB_CLI"}, {"CLIENTES_VENDEDOR_IDX", "VENDEDOR"},
         {"PEDIDOS_LOTE_WEB_IDX", "LOTE_WEB"},      {"PEDPROD_CODIGO_PED_IDX", "CODIGO_PED"},
@@ -166,6 +167,8 @@ TEST(EsquemaNovo, DiretorioVazioGanhaTodasAsTabelasColunasIndicesESementes) {
         EXPECT_EQ(db.linhas(QStringLiteral("SELECT name FROM pragma_index_info('%1')").arg(indice)),
                   QStringList{coluna})
             << indice.toStdString();
+    EXPECT_EQ(db.linhas("SELECT name FROM pragma_index_info('SIESTTP_TABELA_ITEM_IDX') ORDER BY seqno"),
+              (QStringList{"CODCAD_TP", "CODITEM"}));
     EXPECT_EQ(db.linhas("SELECT name FROM pragma_index_info('PEDPROD_SALDO_IDX') ORDER BY seqno"),
               (QStringList{"CODIGO_PED", "CODPRO_PED", "QTDE_PED", "VRUNIT_PED", "PRVEN_PED", "ACREC_PED",
                            "DESC_P_PED", "DESC_PED"}));
@@ -191,7 +194,8 @@ TEST(EsquemaAtualizacao, BancoAntigoGanhaAsColunasComSeusPadroes) {
         for (const auto& [tabela, coluna] : kColunasAtualizacao)
             db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(tabela, coluna));
         for (const char* indice :
-             {"CLIENTES_FANT_CLI_IDX", "ITEM_DESCRICAO_IDX", "PEDIDOS_DATA_PED_IDX", "PEDPROD_SALDO_IDX"})
+             {"CLIENTES_FANT_CLI_IDX", "ITEM_DESCRICAO_IDX", "PEDIDOS_DATA_PED_IDX", "PEDPROD_SALDO_IDX",
+              "SIESTTP_TABELA_ITEM_IDX"})
             db.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(indice)));
         db.exec("INSERT INTO DADOS (COPIA, EMPRESA, CNPJ, VENDEDOR, NOME_VEN, TAB_PRECO, CFG_CPG, "
                 "CFG_PREVEN, DESC_MAX, DESC_PEDIDO, CFG_SALDO, END_VEN, BAIRRO_VEN, CIDADE_VEN, "
@@ -232,10 +236,10 @@ TEST(EsquemaAtualizacao, BancoAntigoGanhaAsColunasComSeusPadroes) {
     EXPECT_EQ(db.linhas("SELECT PRECO_ENT FROM ITEM"), QStringList{"0"});
     // The indexes the lists sort and filter by come back too.
     EXPECT_EQ(db.linhas("SELECT name FROM sqlite_master WHERE type='index' AND name IN "
-                        "('CLIENTES_FANT_CLI_IDX', 'ITEM_DESCRICAO_IDX', 'PEDIDOS_DATA_PED_IDX', 'PEDPROD_SALDO_IDX')"
-                        " ORDER BY name"),
+                        "('CLIENTES_FANT_CLI_IDX', 'ITEM_DESCRICAO_IDX', 'PEDIDOS_DATA_PED_IDX', 'PEDPROD_SALDO_IDX',"
+                        " 'SIESTTP_TABELA_ITEM_IDX') ORDER BY name"),
               (QStringList{"CLIENTES_FANT_CLI_IDX", "ITEM_DESCRICAO_IDX", "PEDIDOS_DATA_PED_IDX",
-                           "PEDPROD_SALDO_IDX"}));
+                           "PEDPROD_SALDO_IDX", "SIESTTP_TABELA_ITEM_IDX"}));
 }
 
 // Every table already there, named in other letter cases and with other

@@ -894,3 +894,36 @@ TEST_F(TelaItens, PneusConferidosEEscolhidosNaLista) {
 }
 
 }  // namespace
+
+// A long product list comes in stages: the lookup still stands on the last
+// product added when it lies beyond the first page, and every row arrives.
+TEST_F(TelaItens, ListaLongaChegaEmEtapasEFicaNoUltimoProduto) {
+    ASSERT_TRUE(dm().conLite().transaction());
+    for (int i = 0; i < 3 * GradeModelo::kPaginaTela; ++i)
+        ASSERT_TRUE(shell_->executa("insert into ITEM (CODITEM, DESCRICAO, UNIDADE, VENDANORM, GRUPO)"
+                                    " values (?, ?, 'UN', 1, '002')",
+                                    {50000 + i, QStringLiteral("AAA %1").arg(i, 4, 10, QLatin1Char('0'))}));
+    ASSERT_TRUE(dm().conLite().commit());
+    const int total = 3 * GradeModelo::kPaginaTela + 4;
+    TfrmCadPedidos& t = abre();
+    t.imgIncluirProdClick();
+    codigo("1010");   // ARROZ sorts after every "AAA" product
+    t.btnADDProdutoClick();
+    ASSERT_EQ(itens().size(), 1);
+    t.imgIncluirProdClick();
+    t.btn_Pesq_produtoClick();
+    auto* grade = w<QTableView>("gridCadProdutos");
+    ASSERT_TRUE(grade->currentIndex().isValid());
+    EXPECT_GT(grade->currentIndex().row(), GradeModelo::kPaginaTela);
+    EXPECT_EQ(t.uqProdutos()->valor(grade->currentIndex().row(), "Codigo").toString(), "1010");
+    QTRY_COMPARE_WITH_TIMEOUT(t.uqProdutos()->rowCount(), total, 5000);
+
+    // Choosing a client reads the list again: a first page at once, then the rest.
+    t.imgIncluirProdClick();
+    t.UltimoProd.clear();
+    t.AbreProdutosPedidos(false);
+    EXPECT_GE(t.uqProdutos()->rowCount(), GradeModelo::kPaginaTela);
+    QTRY_COMPARE_WITH_TIMEOUT(t.uqProdutos()->rowCount(), total, 5000);
+    EXPECT_EQ(t.uqProdutos()->valor(total - 1, "DESCRICAO").toString(), "FEIJÃO");
+    EXPECT_FALSE(msgs_.contem("Erro")) << msgs_.textos().join(" | ").toStdString();
+}
