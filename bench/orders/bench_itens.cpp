@@ -146,15 +146,16 @@ int main(int argc, char** argv) {
                 kItens, carga.elapsed());
 
     {
-        // The statements alone, without the screen.
+        // The statements alone, every row read at once (the screen reads a
+        // first page and the rest on later turns): a reference, not a target.
         const ListaProdutos lista(shell.dm());
         GradeModelo g;
         ListaProdutos::defineColunasProdutos(g);
         QString erro;
-        mostra("  só a consulta: tabela do cliente", mede(vezes, {}, [&] { lista.carregaTabelaCliente(g, 5, &erro); }),
-               300);
-        mostra("  só a consulta: cadastro", mede(vezes, {}, [&] { lista.carregaProdutos(g, "VENDANORM", {}, &erro); }),
-               300);
+        std::printf("%-58s %9.2f ms   (referência: todas as linhas de uma vez)\n", "  só a consulta: tabela do cliente",
+                    mede(vezes, {}, [&] { lista.carregaTabelaCliente(g, 5, &erro); }));
+        std::printf("%-58s %9.2f ms   (referência: todas as linhas de uma vez)\n", "  só a consulta: cadastro",
+                    mede(vezes, {}, [&] { lista.carregaProdutos(g, "VENDANORM", {}, &erro); }));
     }
 
     Settings& s = shell.settings();
