@@ -821,6 +821,11 @@ struct SaldoRepositorio::Adiantamento {
 
 SaldoRepositorio::~SaldoRepositorio() = default;
 
+bool SaldoRepositorio::somaGuardadaAtual() const {
+    QList<qint64> chave;
+    return cacheValido_ && chaveDados(&chave, nullptr) && chave == chaveCache_;
+}
+
 void SaldoRepositorio::invalida() {
     cacheValido_ = false;
     adianta_.reset();

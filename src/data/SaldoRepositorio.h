@@ -66,6 +66,10 @@ public:
     static constexpr int kPedidosPorEtapa = 2000;
     bool adiantaSoma(int pedidosPorEtapa = kPedidosPorEtapa);
 
+    // True when the sum of every order is kept and the local data has not
+    // changed since.
+    bool somaGuardadaAtual() const;
+
     void invalida();
     // True when the last CalculaSaldo2 reused the kept sum.
     bool ultimoDoCache() const { return ultimoDoCache_; }

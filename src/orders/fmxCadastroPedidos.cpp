@@ -695,8 +695,7 @@ void TfrmCadPedidos::FormActivate() {
         edtCliente->setFocus();
     if (tcPedidos_->currentWidget() == TabCadastroProd_)
         gridCadProdutos_->setFocus();
-    if (copiaFoca)
-        iniciaAdiantamentoSaldo();
+    iniciaAdiantamentoSaldo();
     // 14
     if (s.bMostraTempo)
         findChild<QLabel*>(QStringLiteral("lbTempo"))

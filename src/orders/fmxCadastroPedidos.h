@@ -110,6 +110,8 @@ public:
     // (fmxCadastroPedidos_Itens.cpp).
     GanchosItem& ganchosItem() { return ganchosItem_; }
     GradeModelo* uqProdutos() { return uqProdutos_.get(); }
+    // The stored orders' balance is summed and current (worked out ahead).
+    bool saldoAdiantado() const;
     GradeModelo* uqGrupos() { return uqGrupos_.get(); }
     QString codProAtualDOPedido;   // CODIGO of the item being changed
     bool uniFrac = false;

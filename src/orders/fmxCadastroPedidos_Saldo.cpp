@@ -33,6 +33,8 @@ namespace tv {
 namespace {
 
 const QString kErroMoeda = QStringLiteral("Valor fora do limite do tipo moeda no cálculo do saldo");
+// How often the kept balance is looked at once it is summed.
+constexpr int kEsperaAdiantamentoMs = 500;
 
 }  // namespace
 
@@ -87,8 +89,14 @@ void TfrmCadPedidos::montaSaldo() {
     adiantaSaldo_ = new QTimer(this);
     adiantaSaldo_->setInterval(0);
     connect(adiantaSaldo_, &QTimer::timeout, this, [this] {
-        if (!isVisible() || !saldoRepo_ || !saldoRepo_->adiantaSoma())
+        if (!isVisible() || !saldoRepo_) {
             adiantaSaldo_->stop();
+            return;
+        }
+        // Once the sum is in, a look now and then: a write on the file (a
+        // group switched in "Filtros", another connection's commit) forgets
+        // it, and it is summed ahead again.
+        adiantaSaldo_->setInterval(saldoRepo_->adiantaSoma() ? 0 : kEsperaAdiantamentoMs);
     });
 
     // The pricing rules read the balance of the screen in use; a company
@@ -120,14 +128,21 @@ bool TfrmCadPedidos::movimentaCredito() {
     return true;
 }
 
-// Summing every stored order takes a while on a large file: it is done in
-// slices while the salesperson fills in the header, so the first "Calcular"
-// or the first item that moves the balance finds it ready.
+// Summing every stored order takes a while on a large file: for a
+// credit-feature company it is done in slices while the salesperson fills in
+// the header, so the first "Calcular" or the first item that moves the
+// balance finds it ready.
 void TfrmCadPedidos::iniciaAdiantamentoSaldo() {
+    if (!copiaFoca) {
+        adiantaSaldo_->stop();   // still armed by a credit-feature company's earlier use
+        return;
+    }
     if (!saldoRepo_)
         saldoRepo_ = std::make_unique<SaldoRepositorio>(shell_.dm().conLite(), kTaxaCredito);
-    adiantaSaldo_->start();
+    adiantaSaldo_->start(0);
 }
+
+bool TfrmCadPedidos::saldoAdiantado() const { return saldoRepo_ && saldoRepo_->somaGuardadaAtual(); }
 
 bool TfrmCadPedidos::calculaSaldoCredito(QString* erro) {
     if (!saldoRepo_)

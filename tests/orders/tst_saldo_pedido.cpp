@@ -406,3 +406,28 @@ TEST_F(TelaSaldo, CopiaSoNaInclusao) {
 }
 
 }  // namespace
+
+// The stored orders are summed while the screen is open, before the first
+// "Calcular"; a write on the file forgets the sum and it is summed again.
+TEST_F(TelaSaldo, SaldoGravadoSomadoAntesDoPrimeiroCalcular) {
+    pedido(1, 1);
+    item({1, 1, 1010, 2, 60, 10});
+    TfrmCadPedidos& t = abre();
+    QTRY_VERIFY_WITH_TIMEOUT(t.saldoAdiantado(), 5000);
+    EXPECT_EQ(calcular(), "15,00");
+
+    // 2 × (70 − 10) above the table = 120 → 18,00.
+    ASSERT_TRUE(shell_->executa(QStringLiteral("update PEDPROD set VRUNIT_PED = 70 where CODIGO = 1")));
+    EXPECT_FALSE(t.saldoAdiantado());
+    QTRY_VERIFY_WITH_TIMEOUT(t.saldoAdiantado(), 5000);
+    EXPECT_EQ(calcular(), "18,00");
+    EXPECT_TRUE(msgs_.textos().isEmpty()) << msgs_.textos().join(" | ").toStdString();
+
+    // A company without credit features sums nothing ahead.
+    t.btnCancelar();
+    shell_->settings().CNPJ_Emp = QStringLiteral("33333333000133");
+    TfrmCadPedidos& t2 = abre();
+    ASSERT_TRUE(shell_->executa(QStringLiteral("update PEDPROD set VRUNIT_PED = 80 where CODIGO = 1")));
+    QTest::qWait(800);
+    EXPECT_FALSE(t2.saldoAdiantado());
+}
