@@ -1,5 +1,7 @@
 // Renders the order list with a few demo orders to PNGs: the list page to the
-// given file, the filter and items pages next to it (-filtro, -itens).
+// given file, the filter and items pages next to it (-filtro, -itens), and the
+// filter page while the totals of a long period are still being summed
+// (-calculando).
 //   captura_pedidos <file.png>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -63,8 +65,13 @@ bool demo(test::ShellTeste& s, const QDate& hoje) {
     return ok;
 }
 
-bool salva(QWidget& w, const QString& arquivo) {
-    QApplication::processEvents();
+bool salva(QWidget& w, const QString& arquivo, bool processaEventos = true) {
+    // Without the event loop (the timers would finish the work on show)
+    // the layouts are still brought up to date.
+    if (processaEventos)
+        QApplication::processEvents();
+    else
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!w.grab().save(arquivo)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(arquivo));
         return false;
@@ -111,5 +118,19 @@ int main(int argc, char** argv) {
     t.grade()->selectRow(t.modelo()->rowCount() - 3);
     t.btnItensClick();
     ok = salva(t, resto + QStringLiteral("-itens.png")) && ok;
+
+    // Enough orders for the totals of "Todos" to go on over later turns.
+    ok = shell.dm().conLite().transaction() && ok;
+    for (int n = 1000; ok && n < 1000 + 3 * TotaisEmEtapas::kPedidosPorEtapa; ++n)
+        ok = shell.executa("insert into PEDIDOS (CODIGO_PED, DATA_PED, TIPO_PED, CDCLI_PED, CDCPG_PED, VRTOT_PED,"
+                           " COD_TM_PED, CODDOC_PED, COD_VE_PED, COD_MAPA, STATUS_PED)"
+                           " values (?, ?, 1, 101, 1, 25, 5, 100, 7, 1, 'V')",
+                           {n, hoje.addDays(-(n % 400)).toString("yyyy-MM-dd")});
+    ok = shell.dm().conLite().commit() && ok;
+    t.btnVoltarClick();
+    t.btnFiltroClick();
+    t.defineMomentoTotais(0);
+    t.periodoClick(kPeriodoTodos);
+    ok = salva(t, resto + QStringLiteral("-calculando.png"), false) && ok;
     return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/FatiasPedidos.h"
 #include "data/VersaoDados.h"
 #include "data/sdm.h"
 
@@ -793,13 +794,6 @@ bool somaLinhas(const QSqlDatabase& db, Currency taxa, bool temDescMax, bool por
     return ok;
 }
 
-// An order number as SQLite holds it, to bind it back unchanged.
-QVariant valorColuna(sqlite3_stmt* st, int c) {
-    if (sqlite3_column_type(st, c) == SQLITE_INTEGER)
-        return qint64(sqlite3_column_int64(st, c));
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-}
-
 }  // namespace
 
 bool SaldoRepositorio::somaGrupos(bool porChaveAnterior, const QString& filtro, const QVariantList& valores,
@@ -807,23 +801,20 @@ bool SaldoRepositorio::somaGrupos(bool porChaveAnterior, const QString& filtro, 
     return somaLinhas(db_, taxa_, itemTemDescMax(), porChaveAnterior, filtro, valores, nullptr, r, erro);
 }
 
-// The orders are cut by number: each slice runs from the first number not
-// yet summed up to the number `pedidosPorEtapa` orders further on, so every
-// order falls in exactly one slice whatever gaps the numbers have.
+// The sum of every order worked out a slice of orders at a time.
 struct SaldoRepositorio::Adiantamento {
-    QList<qint64> chave;  // the local data the partial sum belongs to
+    VersaoDados versao;  // the local data the partial sum belongs to
     bool temDescMax = false;
     Maximos maximos;
-    std::optional<QVariant> proximo;  // the first order not summed yet; none: from the start
-    bool fim = false;
+    FatiasPedidos fatias;
     Currency parcial;
 };
 
 SaldoRepositorio::~SaldoRepositorio() = default;
 
 bool SaldoRepositorio::somaGuardadaAtual() const {
-    QList<qint64> chave;
-    return cacheValido_ && chaveDados(&chave, nullptr) && chave == chaveCache_;
+    VersaoDados v;
+    return cacheValido_ && versaoDados(db_, &v) && v == versaoCache_;
 }
 
 void SaldoRepositorio::invalida() {
@@ -833,42 +824,11 @@ void SaldoRepositorio::invalida() {
 
 bool SaldoRepositorio::etapaAdiantada(int pedidos, QString* erro) {
     Adiantamento& a = *adianta_;
-    sqlite3* h = handleDe(db_);
-    if (!h) {
-        defineErro(erro, QStringLiteral("Banco de dados local não está aberto"));
+    if (!a.fatias.avanca(db_, pedidos, erro))
         return false;
-    }
-    std::optional<QVariant> limite;
-    if (pedidos > 0) {
-        Instrucao q(h, a.proximo ? QStringLiteral("select CODIGO_PED from PEDIDOS where CODIGO_PED >= ?"
-                                                  " order by CODIGO_PED limit 1 offset ?")
-                                 : QStringLiteral("select CODIGO_PED from PEDIDOS order by CODIGO_PED limit 1 offset ?"));
-        QVariantList valores;
-        if (a.proximo)
-            valores.append(*a.proximo);
-        valores.append(qint64(pedidos));
-        if (!q.ok() || !q.liga(valores)) {
-            defineErro(erro, erroSqlite(h));
-            return false;
-        }
-        const int rc = sqlite3_step(q.st());
-        if (rc == SQLITE_ROW)
-            limite = valorColuna(q.st(), 0);
-        else if (rc != SQLITE_DONE) {
-            defineErro(erro, erroSqlite(h));
-            return false;
-        }
-    }
     QStringList condicoes;
     QVariantList valores;
-    if (a.proximo) {
-        condicoes << QStringLiteral("ped.CODIGO_PED >= ?");
-        valores << *a.proximo;
-    }
-    if (limite) {
-        condicoes << QStringLiteral("ped.CODIGO_PED < ?");
-        valores << *limite;
-    }
+    a.fatias.condicoes(QStringLiteral("ped.CODIGO_PED"), &condicoes, &valores);
     Currency fatia;
     if (!somaLinhas(db_, taxa_, a.temDescMax, false, condicoes.join(QStringLiteral(" and ")), valores, &a.maximos,
                     &fatia, erro))
@@ -879,21 +839,19 @@ bool SaldoRepositorio::etapaAdiantada(int pedidos, QString* erro) {
         return false;
     }
     a.parcial = *t;
-    a.proximo = limite;
-    a.fim = !limite;
     return true;
 }
 
 bool SaldoRepositorio::adiantaSoma(int pedidosPorEtapa) {
-    QList<qint64> chave;
-    if (!chaveDados(&chave, nullptr) || (cacheValido_ && chave == chaveCache_)) {
+    VersaoDados v;
+    if (!versaoDados(db_, &v) || (cacheValido_ && v == versaoCache_)) {
         adianta_.reset();
         return false;
     }
-    if (!adianta_ || adianta_->chave != chave) {
+    if (!adianta_ || adianta_->versao != v) {
         // The maximums are read once, as a step of their own.
         auto a = std::make_unique<Adiantamento>();
-        a->chave = chave;
+        a->versao = v;
         a->temDescMax = itemTemDescMax();
         if (!carregaMaximos(handleDe(db_), a->temDescMax, &a->maximos, nullptr)) {
             adianta_.reset();
@@ -907,33 +865,25 @@ bool SaldoRepositorio::adiantaSoma(int pedidosPorEtapa) {
         adianta_.reset();
         return false;
     }
-    if (!adianta_->fim)
+    if (!adianta_->fatias.ultima())
         return true;
     somaCache_ = adianta_->parcial;
-    chaveCache_ = chave;
+    versaoCache_ = v;
     cacheValido_ = true;
     adianta_.reset();
     return false;
 }
 
-bool SaldoRepositorio::chaveDados(QList<qint64>* chave, QString* erro) const {
+bool SaldoRepositorio::CalculaSaldo2(Currency* saldo, QString* erro, qint64 semPedido) {
+    ultimoDoCache_ = false;
     VersaoDados v;
     if (!versaoDados(db_, &v, erro))
         return false;
-    *chave = {qint64(v.conexao), v.escritas, v.versao};
-    return true;
-}
-
-bool SaldoRepositorio::CalculaSaldo2(Currency* saldo, QString* erro, qint64 semPedido) {
-    ultimoDoCache_ = false;
-    QList<qint64> chave;
-    if (!chaveDados(&chave, erro))
-        return false;
     Currency total;
-    if (cacheValido_ && chave == chaveCache_) {
+    if (cacheValido_ && v == versaoCache_) {
         total = somaCache_;
         ultimoDoCache_ = true;
-    } else if (adianta_ && adianta_->chave == chave) {
+    } else if (adianta_ && adianta_->versao == v) {
         // The work ahead stopped short: only what it left is summed now.
         cacheValido_ = false;
         const bool ok = etapaAdiantada(0, erro);
@@ -942,7 +892,7 @@ bool SaldoRepositorio::CalculaSaldo2(Currency* saldo, QString* erro, qint64 semP
         if (!ok)
             return false;
         somaCache_ = total;
-        chaveCache_ = chave;
+        versaoCache_ = v;
         cacheValido_ = true;
     } else {
         cacheValido_ = false;
@@ -950,7 +900,7 @@ bool SaldoRepositorio::CalculaSaldo2(Currency* saldo, QString* erro, qint64 semP
         if (!somaGrupos(false, {}, {}, &total, erro))
             return false;
         somaCache_ = total;
-        chaveCache_ = chave;
+        versaoCache_ = v;
         cacheValido_ = true;
     }
     if (semPedido > 0) {

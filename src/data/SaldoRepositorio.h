@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/regras/SaldoCredito.h"
+#include "data/VersaoDados.h"
 
 namespace tv {
 
@@ -114,7 +115,6 @@ private:
     // `porChaveAnterior` the newest of each quantity, price and discount.
     bool somaGrupos(bool porChaveAnterior, const QString& filtro, const QVariantList& valores, Currency* r,
                     QString* erro) const;
-    bool chaveDados(QList<qint64>* chave, QString* erro) const;
     // The next slice of the work ahead; `pedidos` <= 0 takes all the rest.
     bool etapaAdiantada(int pedidos, QString* erro);
 
@@ -125,7 +125,7 @@ private:
     Currency taxa_;
     bool cacheValido_ = false;
     bool ultimoDoCache_ = false;
-    QList<qint64> chaveCache_;
+    VersaoDados versaoCache_;
     Currency somaCache_;
 };
 

@@ -172,33 +172,31 @@ TotaisEmEtapas::TotaisEmEtapas(Tdm& dm, const QDate& ini, const QDate& fim, int 
 bool TotaisEmEtapas::etapa(QString* erro) {
     if (pronto_)
         return true;
-    const auto falha = [&](const QSqlQuery& q) {
-        if (erro)
-            *erro = textoErroSql(q.lastError());
-        return false;
-    };
-    const bool periodo = ini_.isValid() && fim_.isValid();
-    const QString condicaoPeriodo = periodo ? QStringLiteral(" where DATA_PED BETWEEN ? AND ?") : QString();
-    const QVariantList valoresPeriodo =
-        periodo ? QVariantList{textoDataBanco(ini_), textoDataBanco(fim_)} : QVariantList{};
     VersaoDados v;
     if (!versaoDados(dm_.conLite(), &v, erro))
         return false;
+    const bool periodo = ini_.isValid() && fim_.isValid();
     if (!iniciado_ || v != versao_) {
         // From the start: the first time, or the orders changed since the last slice.
+        const QString condicao = periodo ? QStringLiteral("DATA_PED BETWEEN ? AND ?") : QString();
+        const QVariantList valores =
+            periodo ? QVariantList{textoDataBanco(ini_), textoDataBanco(fim_)} : QVariantList{};
+        QSqlQuery q(dm_.conLite());
+        q.setForwardOnly(true);
+        bool ok = q.prepare(QStringLiteral("select count(*) from PEDIDOS") +
+                            (periodo ? QStringLiteral(" where ") + condicao : QString()));
+        for (const QVariant& x : valores)
+            q.addBindValue(x);
+        if (!ok || !q.exec() || !q.next()) {
+            if (erro)
+                *erro = textoErroSql(q.lastError());
+            return false;
+        }
         iniciado_ = true;
         versao_ = v;
         totais_ = TotaisPedidos();
-        proximo_.reset();
-        QSqlQuery q(dm_.conLite());
-        q.setForwardOnly(true);
-        if (!q.prepare(QStringLiteral("select count(*) from PEDIDOS") + condicaoPeriodo))
-            return falha(q);
-        for (const QVariant& x : valoresPeriodo)
-            q.addBindValue(x);
-        if (!q.exec() || !q.next())
-            return falha(q);
         fatiado_ = q.value(0).toLongLong() > porEtapa_;
+        fatias_ = FatiasPedidos(condicao, valores);
     }
     if (!fatiado_) {
         if (!somaTotais(dm_, ini_, fim_, {}, {}, totais_, erro))
@@ -206,44 +204,14 @@ bool TotaisEmEtapas::etapa(QString* erro) {
         pronto_ = true;
         return true;
     }
-    // The order number `porEtapa_` orders of the period further on ends the slice.
-    std::optional<QVariant> limite;
-    {
-        QString sql = QStringLiteral("select CODIGO_PED from PEDIDOS") + condicaoPeriodo;
-        QVariantList valores = valoresPeriodo;
-        if (proximo_) {
-            sql += periodo ? QStringLiteral(" AND CODIGO_PED >= ?") : QStringLiteral(" where CODIGO_PED >= ?");
-            valores << *proximo_;
-        }
-        sql += QStringLiteral(" order by CODIGO_PED limit 1 offset ?");
-        valores << porEtapa_;
-        QSqlQuery q(dm_.conLite());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            return falha(q);
-        for (const QVariant& x : valores)
-            q.addBindValue(x);
-        if (!q.exec())
-            return falha(q);
-        if (q.next())
-            limite = q.value(0);
-        else if (q.lastError().isValid())
-            return falha(q);
-    }
+    if (!fatias_.avanca(dm_.conLite(), porEtapa_, erro))
+        return false;
     QStringList fatia;
     QVariantList valores;
-    if (proximo_) {
-        fatia << QStringLiteral("p.codigo_ped >= ?");
-        valores << *proximo_;
-    }
-    if (limite) {
-        fatia << QStringLiteral("p.codigo_ped < ?");
-        valores << *limite;
-    }
+    fatias_.condicoes(QStringLiteral("p.codigo_ped"), &fatia, &valores);
     if (!somaTotais(dm_, ini_, fim_, fatia, valores, totais_, erro))
         return false;
-    proximo_ = limite;
-    pronto_ = !limite;
+    pronto_ = fatias_.ultima();
     return true;
 }
 

@@ -7,11 +7,11 @@
 #include <QString>
 #include <QVariantList>
 
-#include <QVariant>
 #include <optional>
 
 #include "core/regras/Money.h"
 #include "core/regras/PeriodosPedidos.h"
+#include "data/FatiasPedidos.h"
 #include "data/VersaoDados.h"
 
 namespace tv {
@@ -102,7 +102,7 @@ private:
     bool iniciado_ = false;
     VersaoDados versao_;
     bool fatiado_ = false;
-    std::optional<QVariant> proximo_;  // the first order not summed yet; none: from the start
+    FatiasPedidos fatias_;
     bool pronto_ = false;
     TotaisPedidos totais_;
 };

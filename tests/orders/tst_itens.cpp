@@ -498,6 +498,15 @@ protected:
         digita("edtCodigoProduto", t);
         QTest::keyClick(w("edtCodigoProduto"), Qt::Key_Return);
     }
+    // Adds one product by its code, then opens the product lookup for the next.
+    void adicionaEAbreALista(TfrmCadPedidos& t, const QString& c) {
+        t.imgIncluirProdClick();
+        codigo(c);
+        t.btnADDProdutoClick();
+        ASSERT_EQ(itens().size(), 1);
+        t.imgIncluirProdClick();
+        t.btn_Pesq_produtoClick();
+    }
     QStringList linhasGrade() {
         auto* g = w<QTableView>("wwdgProdutos2");
         QStringList r;
@@ -814,12 +823,7 @@ TEST_F(TelaItens, ListaPorModoDePrecoEFiltroDeGrupos) {
 
 TEST_F(TelaItens, DuploCliqueRecusaRepetidoNaLista) {
     TfrmCadPedidos& t = abre();
-    t.imgIncluirProdClick();
-    codigo("1010");
-    t.btnADDProdutoClick();
-    ASSERT_EQ(itens().size(), 1);
-    t.imgIncluirProdClick();
-    t.btn_Pesq_produtoClick();
+    ASSERT_NO_FATAL_FAILURE(adicionaEAbreALista(t, "1010"));
     // UltimoProd puts the list on the product just added.
     auto* grade = w<QTableView>("gridCadProdutos");
     ASSERT_TRUE(grade->currentIndex().isValid());
@@ -906,12 +910,7 @@ TEST_F(TelaItens, ListaLongaChegaEmEtapasEFicaNoUltimoProduto) {
     ASSERT_TRUE(dm().conLite().commit());
     const int total = 3 * GradeModelo::kPaginaTela + 4;
     TfrmCadPedidos& t = abre();
-    t.imgIncluirProdClick();
-    codigo("1010");   // ARROZ sorts after every "AAA" product
-    t.btnADDProdutoClick();
-    ASSERT_EQ(itens().size(), 1);
-    t.imgIncluirProdClick();
-    t.btn_Pesq_produtoClick();
+    ASSERT_NO_FATAL_FAILURE(adicionaEAbreALista(t, "1010"));   // ARROZ sorts after every "AAA" product
     auto* grade = w<QTableView>("gridCadProdutos");
     ASSERT_TRUE(grade->currentIndex().isValid());
     EXPECT_GT(grade->currentIndex().row(), GradeModelo::kPaginaTela);
